@@ -1,0 +1,132 @@
+#include "database/uUpdateCacheCleanerDataModule.h"
+
+#include "platform/ib/IBErrors.h"
+#include "workflow/Messages.h"
+#include "workflow/umain.h"
+
+const std::array<QString, 4> UpdateCacheTables = {
+    QStringLiteral("FILES_TO_COPY"),
+    QStringLiteral("UPDATE_CACHE"),
+    QStringLiteral("UPDATE_DEPENDENCY"),
+    QStringLiteral("UPDATE_LOG"),
+};
+
+TIBDatabase *CurrentDatabase = nullptr;
+TIBTransaction *CurrentTransaction = nullptr;
+
+TdmUpdateCacheCleaner::TdmUpdateCacheCleaner(QObject *owner) : QObject(owner)
+{
+    setObjectName(QStringLiteral("dmUpdateCacheCleaner"));
+    dbUpdateCache.LoginPrompt = false;
+    dbUpdateCache.ServerType = QStringLiteral("IBServer");
+    dbUpdateCache.DefaultTransaction = &trnsUpdateCache;
+    trnsUpdateCache.SetDefaultDatabase(&dbUpdateCache);
+    qryUpdateCache.SetDatabase(&dbUpdateCache);
+    qryUpdateCache.SetTransaction(&trnsUpdateCache);
+}
+
+TdmUpdateCacheCleaner::~TdmUpdateCacheCleaner()
+{
+    // A module freed without UnInitialize must not leave the references dangling.
+    if (CurrentDatabase == &dbUpdateCache)
+        CurrentDatabase = nullptr;
+    if (CurrentTransaction == &trnsUpdateCache)
+        CurrentTransaction = nullptr;
+}
+
+void TdmUpdateCacheCleaner::Initialize()
+{
+    CurrentDatabase = &dbUpdateCache;
+    CurrentTransaction = qryUpdateCache.Transaction();
+}
+
+void TdmUpdateCacheCleaner::UnInitialize()
+{
+    // The transaction first: a connection is never closed under a running one.
+    if (CurrentTransaction && CurrentTransaction->Active())
+        CurrentTransaction->Rollback();
+    CurrentTransaction = nullptr;
+    if (CurrentDatabase && CurrentDatabase->Connected())
+        CurrentDatabase->Close();
+    CurrentDatabase = nullptr;
+}
+
+void TdmUpdateCacheCleaner::StartQueryTransaction()
+{
+    qryUpdateCache.Transaction()->StartTransaction();
+}
+
+void TdmUpdateCacheCleaner::CommitQueryTransaction()
+{
+    if (qryUpdateCache.Transaction()->Active())
+        qryUpdateCache.Transaction()->Commit();
+}
+
+void TdmUpdateCacheCleaner::RollbackQueryTransaction()
+{
+    if (qryUpdateCache.Transaction()->Active())
+        qryUpdateCache.Transaction()->Rollback();
+}
+
+void TdmUpdateCacheCleaner::SetQuerySQL(const QString &aSQL)
+{
+    qryUpdateCache.SQL.clear();
+    qryUpdateCache.SQL.append(aSQL.trimmed());
+}
+
+void TdmUpdateCacheCleaner::ExecuteQuery()
+{
+    qryUpdateCache.ExecQuery();
+}
+
+QString TdmUpdateCacheCleaner::DeleteStatement(const QString &ATableName, const QString &AUpdateID)
+{
+    QString literal = AUpdateID;
+    literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("DELETE  FROM ") + ATableName + QStringLiteral("  WHERE UPDATE_ID = '") + literal +
+           QLatin1Char('\'');
+}
+
+bool TdmUpdateCacheCleaner::RemoveUpdate(const QString &AUpdateID)
+{
+    // An ID that the connection's code page cannot carry would arrive as some
+    // other ID, and could delete another update's rows: refuse it whole.
+    try {
+        EncodeForConnection(AUpdateID);
+    } catch (const EIBClientError &) {
+        const QString message = QStringLiteral("The update ID [") + AUpdateID +
+                                QStringLiteral("] cannot be sent to the database in its code page; nothing of it "
+                                               "was removed.");
+        TfrmSorvikMain::Log(message);
+        throw ESorvikException(message);
+    }
+
+    auto RemoveUpdateFromTable = [this](const QString &AUpdateID, const QString &ATableName) -> bool {
+        const QString sql = DeleteStatement(ATableName, AUpdateID);
+        TfrmSorvikMain::Log(QStringLiteral("Start the Transaction."));
+        StartQueryTransaction();
+        try {
+            SetQuerySQL(sql);
+            TfrmSorvikMain::Log(QStringLiteral("Execute the SQL query."));
+            ExecuteQuery();
+        } catch (...) {
+            // The commit is the clean-up of this step: it runs on failure too,
+            // and a failing commit replaces the first error, as any clean-up would.
+            TfrmSorvikMain::Log(QStringLiteral("Commit the Transaction."));
+            CommitQueryTransaction();
+            throw;
+        }
+        TfrmSorvikMain::Log(QStringLiteral("Commit the Transaction."));
+        CommitQueryTransaction();
+        if (frmSorvikMain)
+            frmSorvikMain->SignalProgressStep();
+        return true;
+    };
+
+    for (const QString &table : UpdateCacheTables) {
+        RemoveUpdateFromTable(AUpdateID, table);
+        TfrmSorvikMain::Log(QStringLiteral("Successfully removed update [") + AUpdateID +
+                            QStringLiteral("] from table [") + table + QStringLiteral("]."));
+    }
+    return true;
+}

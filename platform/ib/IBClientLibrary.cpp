@@ -1,0 +1,90 @@
+#include "platform/ib/IBClientLibrary.h"
+
+#include "platform/ib/IBErrors.h"
+
+#include <QLibrary>
+#include <memory>
+
+namespace {
+
+#ifdef Q_OS_WIN
+const char *const DefaultLibraryName = "gds32.dll";
+#else
+const char *const DefaultLibraryName = "libfbclient.so.2";
+#endif
+
+QString &LibraryName()
+{
+    static QString name = QString::fromLatin1(DefaultLibraryName);
+    return name;
+}
+
+std::unique_ptr<IBClientLibrary> &Loaded()
+{
+    static std::unique_ptr<IBClientLibrary> loaded;
+    return loaded;
+}
+
+template <typename Fn>
+void Resolve(QLibrary &library, Fn &slot, const char *name)
+{
+    slot = reinterpret_cast<Fn>(library.resolve(name));
+    if (!slot)
+        throw EIBClientError(QStringLiteral("The database client library \"%1\" has no entry point %2.")
+                                 .arg(library.fileName(), QString::fromLatin1(name)));
+}
+
+} // namespace
+
+QString ClientLibraryName()
+{
+    return LibraryName();
+}
+
+void SetClientLibraryNameForTesting(const QString &fileName)
+{
+    if (!Loaded())
+        LibraryName() = fileName;
+}
+
+const IBClientLibrary &IBClient()
+{
+    if (Loaded())
+        return *Loaded();
+
+    // Never unloaded: see the header.
+    auto *library = new QLibrary(LibraryName());
+    if (!library->load()) {
+        const QString reason = library->errorString();
+        delete library;
+        throw EIBClientError(QStringLiteral("The database client library \"%1\" could not be loaded: %2")
+                                 .arg(LibraryName(), reason));
+    }
+
+    auto client = std::make_unique<IBClientLibrary>();
+    try {
+        Resolve(*library, client->isc_attach_database, "isc_attach_database");
+        Resolve(*library, client->isc_detach_database, "isc_detach_database");
+        Resolve(*library, client->isc_create_database, "isc_create_database");
+        Resolve(*library, client->isc_drop_database, "isc_drop_database");
+        Resolve(*library, client->isc_database_info, "isc_database_info");
+        Resolve(*library, client->isc_start_multiple, "isc_start_multiple");
+        Resolve(*library, client->isc_commit_transaction, "isc_commit_transaction");
+        Resolve(*library, client->isc_rollback_transaction, "isc_rollback_transaction");
+        Resolve(*library, client->isc_dsql_allocate_statement, "isc_dsql_allocate_statement");
+        Resolve(*library, client->isc_dsql_prepare, "isc_dsql_prepare");
+        Resolve(*library, client->isc_dsql_describe, "isc_dsql_describe");
+        Resolve(*library, client->isc_dsql_execute, "isc_dsql_execute");
+        Resolve(*library, client->isc_dsql_execute_immediate, "isc_dsql_execute_immediate");
+        Resolve(*library, client->isc_dsql_fetch, "isc_dsql_fetch");
+        Resolve(*library, client->isc_dsql_free_statement, "isc_dsql_free_statement");
+        Resolve(*library, client->isc_sqlcode, "isc_sqlcode");
+        Resolve(*library, client->fb_interpret, "fb_interpret");
+    } catch (...) {
+        library->unload();
+        delete library;
+        throw;
+    }
+    Loaded() = std::move(client);
+    return *Loaded();
+}

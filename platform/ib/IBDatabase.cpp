@@ -1,0 +1,134 @@
+#include "platform/ib/IBDatabase.h"
+
+#include "platform/ib/IBClientLibrary.h"
+#include "platform/ib/IBErrors.h"
+#include "platform/ib/IBSQL.h"
+#include "platform/ib/IBTransaction.h"
+
+#include <QFile>
+#include <algorithm>
+
+namespace {
+
+// Each item is one tag byte and one length byte: a longer value would be cut
+// short silently, so it is refused instead.
+void AddDpbItem(QByteArray &dpb, char tag, const QString &name, const QByteArray &value)
+{
+    if (value.size() > 255)
+        throw EIBClientError(QStringLiteral("The connection parameter \"%1\" is longer than 255 bytes.").arg(name));
+    dpb.append(tag);
+    dpb.append(static_cast<char>(value.size()));
+    dpb.append(value);
+}
+
+QByteArray BuildDpb(const QStringList &params)
+{
+    QByteArray dpb;
+    dpb.append(static_cast<char>(isc_dpb_version1));
+    for (const QString &line : params) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QString name = (eq < 0 ? line : line.left(eq)).trimmed().toLower();
+        const QByteArray value = eq < 0 ? QByteArray() : line.mid(eq + 1).toLocal8Bit();
+        if (name == QLatin1String("user_name"))
+            AddDpbItem(dpb, isc_dpb_user_name, name, value);
+        else if (name == QLatin1String("password"))
+            AddDpbItem(dpb, isc_dpb_password, name, value);
+        else
+            throw EIBClientError(QStringLiteral("Unknown connection parameter \"%1\".").arg(name));
+    }
+    return dpb;
+}
+
+} // namespace
+
+TIBDatabase::~TIBDatabase()
+{
+    ForceClose();
+    // Whoever outlives us must not reach back into a dead connection.
+    for (TIBTransaction *t : m_transactions)
+        t->m_database = nullptr;
+    for (TIBSQL *s : m_statements)
+        s->m_database = nullptr;
+}
+
+void TIBDatabase::Open()
+{
+    if (Connected())
+        return;
+    const IBClientLibrary &client = IBClient();
+    const QByteArray dpb = BuildDpb(m_params);
+    const QByteArray path = QFile::encodeName(m_databaseName);
+    if (path.size() > 32767)
+        throw EIBClientError(QStringLiteral("The database name is too long."));
+
+    ISC_STATUS_ARRAY status = {};
+    isc_db_handle handle = 0;
+    client.isc_attach_database(status, static_cast<short>(path.size()), path.constData(), &handle,
+                               static_cast<short>(dpb.size()), dpb.constData());
+    if (status[0] == 1 && status[1] != 0) {
+        // A failed attach leaves no usable handle; keep ours at zero.
+        m_handle = 0;
+        CheckStatus(status, "isc_attach_database");
+    }
+    m_handle = handle;
+}
+
+void TIBDatabase::Close()
+{
+    if (!Connected())
+        return;
+    ReleaseDependents();
+    ISC_STATUS_ARRAY status = {};
+    IBClient().isc_detach_database(status, &m_handle);
+    // Whatever the engine says, this connection is done with; never retry a detach.
+    m_handle = 0;
+    CheckStatus(status, "isc_detach_database");
+}
+
+bool TIBDatabase::TestConnected()
+{
+    if (!Connected())
+        return false;
+    const char items[] = {isc_info_ods_version, isc_info_end};
+    char answer[64] = {};
+    ISC_STATUS_ARRAY status = {};
+    IBClient().isc_database_info(status, &m_handle, static_cast<short>(sizeof items), items,
+                                 static_cast<short>(sizeof answer), answer);
+    if (status[0] == 1 && status[1] != 0) {
+        ForceClose();
+        return false;
+    }
+    return true;
+}
+
+void TIBDatabase::ReleaseDependents() noexcept
+{
+    for (TIBSQL *s : m_statements)
+        s->FreeHandle();
+    for (TIBTransaction *t : m_transactions)
+        t->ForceRollback();
+}
+
+void TIBDatabase::ForceClose() noexcept
+{
+    if (!Connected())
+        return;
+    ReleaseDependents();
+    ISC_STATUS_ARRAY status = {};
+    IBClient().isc_detach_database(status, &m_handle);
+    m_handle = 0;
+}
+
+void TIBDatabase::Attach(TIBTransaction *transaction) { m_transactions.push_back(transaction); }
+void TIBDatabase::Attach(TIBSQL *statement) { m_statements.push_back(statement); }
+
+void TIBDatabase::Detach(TIBTransaction *transaction)
+{
+    m_transactions.erase(std::remove(m_transactions.begin(), m_transactions.end(), transaction),
+                         m_transactions.end());
+}
+
+void TIBDatabase::Detach(TIBSQL *statement)
+{
+    m_statements.erase(std::remove(m_statements.begin(), m_statements.end(), statement), m_statements.end());
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <ibase.h>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class TIBTransaction;
+class TIBSQL;
+
+// One attachment to a database file, in the manner of the classic component:
+// set DatabaseName and Params, then Open. Non-copyable; the destructor detaches
+// without committing anything and never throws.
+class TIBDatabase
+{
+public:
+    TIBDatabase() = default;
+    ~TIBDatabase();
+    TIBDatabase(const TIBDatabase &) = delete;
+    TIBDatabase &operator=(const TIBDatabase &) = delete;
+
+    // A plain local file path attaches to that file through the embedded engine.
+    QString DatabaseName() const { return m_databaseName; }
+    void SetDatabaseName(const QString &name) { m_databaseName = name; }
+
+    // "name=value" lines. Only "user_name" and "password" are understood; any
+    // other name makes Open fail, so nothing unintended reaches the engine.
+    QStringList &Params() { return m_params; }
+
+    bool LoginPrompt = false;
+    QString ServerType = QStringLiteral("IBServer");
+    TIBTransaction *DefaultTransaction = nullptr;
+
+    // Attaches, or throws EIBError (client library missing, file missing,
+    // locked, not a database, ...). Opening an open connection does nothing.
+    void Open();
+    // Rolls back what its transactions left running, frees its statements and
+    // detaches. Harmless when not connected.
+    void Close();
+    // No side effects: reads the handle only.
+    bool Connected() const { return m_handle != 0; }
+    // One database-information request. False without sending anything when not
+    // connected; when the request fails the connection is closed at once.
+    bool TestConnected();
+
+    isc_db_handle *Handle() { return &m_handle; }
+
+private:
+    friend class TIBTransaction;
+    friend class TIBSQL;
+    void Attach(TIBTransaction *transaction);
+    void Detach(TIBTransaction *transaction);
+    void Attach(TIBSQL *statement);
+    void Detach(TIBSQL *statement);
+    void ReleaseDependents() noexcept;
+    void ForceClose() noexcept;
+
+    QString m_databaseName;
+    QStringList m_params;
+    isc_db_handle m_handle = 0;
+    std::vector<TIBTransaction *> m_transactions;
+    std::vector<TIBSQL *> m_statements;
+};

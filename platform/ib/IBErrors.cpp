@@ -1,0 +1,28 @@
+#include "platform/ib/IBErrors.h"
+
+#include "platform/ib/IBClientLibrary.h"
+
+#include <QStringList>
+
+void CheckStatus(const ISC_STATUS *status, const char *context)
+{
+    if (!(status[0] == 1 && status[1] != 0))
+        return;
+
+    const IBClientLibrary &client = IBClient();
+    // Copy everything out of the status vector now: the next client call reuses it.
+    const int32_t sqlCode = static_cast<int32_t>(client.isc_sqlcode(status));
+    const int32_t ibErrorCode = static_cast<int32_t>(status[1]);
+
+    QStringList lines;
+    const ISC_STATUS *cursor = status;
+    char buffer[1024];
+    while (client.fb_interpret(buffer, sizeof buffer, &cursor) > 0)
+        lines << QString::fromLocal8Bit(buffer);
+    if (lines.isEmpty())
+        lines << QStringLiteral("Unknown database error %1").arg(ibErrorCode);
+
+    // CR LF, the run log's own line break, so a multi-line engine text stays readable there.
+    throw EIBInterBaseError(lines.join(QStringLiteral("\r\n")), sqlCode, ibErrorCode,
+                            QString::fromLatin1(context));
+}

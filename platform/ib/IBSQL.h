@@ -1,0 +1,49 @@
+#pragma once
+
+#include <ibase.h>
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class TIBDatabase;
+class TIBTransaction;
+
+// One statement without a result set (DELETE, INSERT, UPDATE, DDL), run in its
+// transaction. Its text is the list of lines joined by line breaks; it is
+// prepared again only when that text has changed since the last prepare.
+class TIBSQL
+{
+public:
+    TIBSQL() = default;
+    ~TIBSQL();
+    TIBSQL(const TIBSQL &) = delete;
+    TIBSQL &operator=(const TIBSQL &) = delete;
+
+    TIBDatabase *Database() const { return m_database; }
+    void SetDatabase(TIBDatabase *database);
+    TIBTransaction *Transaction() const { return m_transaction; }
+    void SetTransaction(TIBTransaction *transaction) { m_transaction = transaction; }
+
+    QStringList SQL;
+    QString Text() const { return SQL.join(QLatin1Char('\n')); }
+
+    // Throws EIBClientError when the connection is closed, the transaction is
+    // not active or the text cannot be written in the connection's code page;
+    // EIBInterBaseError with the engine's message for everything the engine refuses.
+    void ExecQuery();
+
+private:
+    friend class TIBDatabase;
+    void FreeHandle() noexcept;
+
+    TIBDatabase *m_database = nullptr;
+    TIBTransaction *m_transaction = nullptr;
+    isc_stmt_handle m_handle = 0;
+    QByteArray m_preparedText;
+};
+
+// The bytes that travel for `text` on a connection without a character set: the
+// system's code page. Throws EIBClientError for text that the code page cannot
+// hold, or that holds U+FFFD (what a decoder put where it could not read its
+// input), since either would reach the engine as something other than was meant.
+QByteArray EncodeForConnection(const QString &text);

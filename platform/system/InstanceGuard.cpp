@@ -1,0 +1,90 @@
+#include "platform/system/InstanceGuard.h"
+
+#include <QDir>
+#include <QFile>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+QString GuardLockFilePath(const QString &name)
+{
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty())
+        folder = QStringLiteral("/tmp");
+    return QDir(folder).filePath(name + QStringLiteral(".lock"));
+}
+
+#ifdef Q_OS_WIN
+
+GuardResult CreateNamedGuard(const QString &name, GuardHandle &handle, QString *reason)
+{
+    HANDLE h = CreateMutexW(nullptr, TRUE, reinterpret_cast<LPCWSTR>(name.utf16()));
+    const DWORD error = GetLastError();
+    handle = reinterpret_cast<GuardHandle>(h);
+    if (h == nullptr) {
+        if (reason)
+            *reason = QStringLiteral("error %1").arg(error);
+        return GuardResult::Failed;
+    }
+    return error == ERROR_SUCCESS ? GuardResult::Owned : GuardResult::AlreadyHeld;
+}
+
+void ReleaseNamedGuard(GuardHandle handle) noexcept
+{
+    if (handle == 0)
+        return;
+    ReleaseMutex(reinterpret_cast<HANDLE>(handle));
+    CloseHandle(reinterpret_cast<HANDLE>(handle));
+}
+
+#else
+
+namespace {
+// The handle is the address of this record: it stays non-zero even for
+// descriptor 0, and it remembers whether the lock was taken.
+struct LockRecord {
+    int fd;
+    bool owned;
+};
+} // namespace
+
+GuardResult CreateNamedGuard(const QString &name, GuardHandle &handle, QString *reason)
+{
+    handle = 0;
+    const QByteArray path = QFile::encodeName(GuardLockFilePath(name));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (reason)
+            *reason = QStringLiteral("%1: %2").arg(QFile::decodeName(path), QString::fromLocal8Bit(std::strerror(errno)));
+        return GuardResult::Failed;
+    }
+    auto *record = new LockRecord{fd, false};
+    handle = reinterpret_cast<GuardHandle>(record);
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        record->owned = true;
+        return GuardResult::Owned;
+    }
+    if (reason)
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+    return GuardResult::AlreadyHeld;
+}
+
+void ReleaseNamedGuard(GuardHandle handle) noexcept
+{
+    if (handle == 0)
+        return;
+    auto *record = reinterpret_cast<LockRecord *>(handle);
+    if (record->owned)
+        ::flock(record->fd, LOCK_UN);
+    ::close(record->fd);
+    delete record;
+}
+
+#endif

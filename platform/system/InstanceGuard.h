@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// A system-wide guard found by its name, shared with the product, which holds
+// the same guard while it runs. On Windows it is the named mutex of that name.
+// Elsewhere it is an exclusive flock() on "<name>.lock" in $XDG_RUNTIME_DIR
+// (else /tmp), opened without following links; the kernel drops the lock when
+// its holder dies, so a crashed holder never leaves a stale guard behind.
+using GuardHandle = std::uintptr_t;
+
+enum class GuardResult {
+    Owned,        // created or taken: this process now owns the guard
+    AlreadyHeld,  // another holder has it; the handle is still returned
+    Failed        // the guard could not be opened at all; no handle
+};
+
+// Fails at once when somebody else holds the guard; never waits. `handle` is
+// set for Owned and AlreadyHeld, and is 0 for Failed. `reason` gets the
+// operating system's words for Failed.
+GuardResult CreateNamedGuard(const QString &name, GuardHandle &handle, QString *reason = nullptr);
+
+// Gives up ownership if this handle owns the guard (a handle that does not own
+// it fails quietly) and closes the handle.
+void ReleaseNamedGuard(GuardHandle handle) noexcept;
+
+// The file that stands for the guard where there are no named mutexes.
+QString GuardLockFilePath(const QString &name);

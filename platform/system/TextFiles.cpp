@@ -1,0 +1,83 @@
+#include "platform/system/TextFiles.h"
+
+#include "platform/system/Exceptions.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+
+QString Decode(const QByteArray &bytes)
+{
+    struct Bom {
+        const char *mark;
+        qsizetype size;
+        QStringConverter::Encoding encoding;
+    };
+    static const Bom boms[] = {
+        {"\xEF\xBB\xBF", 3, QStringConverter::Utf8},
+        {"\xFF\xFE", 2, QStringConverter::Utf16LE},
+        {"\xFE\xFF", 2, QStringConverter::Utf16BE},
+    };
+    for (const Bom &bom : boms) {
+        if (bytes.startsWith(QByteArrayView(bom.mark, bom.size))) {
+            QStringDecoder decoder(bom.encoding, QStringConverter::Flag::Stateless);
+            return decoder.decode(QByteArrayView(bytes).sliced(bom.size));
+        }
+    }
+    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
+} // namespace
+
+QStringList DecodeTextLines(const QByteArray &bytes)
+{
+    QString text = Decode(bytes);
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    if (nul >= 0)
+        text.truncate(nul);
+
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        lines << text.mid(start);
+    return lines;
+}
+
+QStringList LoadTextFileLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EFOpenError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+    return DecodeTextLines(bytes);
+}
+
+void SaveTextFileLines(const QString &path, const QStringList &lines)
+{
+    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        bytes += encoder.encode(line);
+        bytes += "\r\n";
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Lines of a text file as a string list loads them. A byte-order mark selects
+// UTF-8, UTF-16 little-endian or UTF-16 big-endian; without one the bytes are
+// in the system's code page. Lines end with CR LF, LF or CR; a break at the very
+// end makes no extra line, but empty lines in between stay. Nothing is trimmed.
+// The text ends at the first NUL character.
+QStringList DecodeTextLines(const QByteArray &bytes);
+
+// Reads and decodes a file as above. Throws EFOpenError naming the file and the
+// operating system's reason when it cannot be opened or read.
+QStringList LoadTextFileLines(const QString &path);
+
+// Writes each line followed by CR LF, in the system's code page, without a
+// byte-order mark, replacing a file of that name as a whole (a failed write
+// leaves the old file, or none). Throws EFCreateError naming the file and the
+// reason when it cannot be written.
+void SaveTextFileLines(const QString &path, const QStringList &lines);

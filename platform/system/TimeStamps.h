@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+// "yyyy-mm-dd": four-digit year, two-digit month and day, with hyphens.
+QString FileDateStamp(const QDate &date);
+// "hh-nn-ss": hour 00 to 23, minutes and seconds, with hyphens.
+QString FileTimeStamp(const QTime &time);
+// "hh:nn:ss:zzz" where each colon is the locale's time separator.
+QString LogTimeStamp(const QTime &time);
+
+// The separator between hours and minutes in the user's locale (":" on most systems).
+QString LocaleTimeSeparator();
+
+// Today and now as file-name stamps joined by "_"; the clock is read twice, date first.
+QString FileDateTimeStamp();

@@ -1,0 +1,77 @@
+#include "platform/ui/SorvikApplication.h"
+
+#include "platform/system/Exceptions.h"
+
+#include <QMetaObject>
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+TApplicationEvents::TApplicationEvents(QObject *owner) : QObject(owner)
+{
+    if (auto *app = SorvikApplication::Instance())
+        app->m_events.push_back(this);
+}
+
+TApplicationEvents::~TApplicationEvents()
+{
+    if (auto *app = SorvikApplication::Instance())
+        app->m_events.erase(std::remove(app->m_events.begin(), app->m_events.end(), this), app->m_events.end());
+}
+
+SorvikApplication::SorvikApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+SorvikApplication::~SorvikApplication() = default;
+
+SorvikApplication *SorvikApplication::Instance()
+{
+    return qobject_cast<SorvikApplication *>(QCoreApplication::instance());
+}
+
+bool SorvikApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        HandleException(receiver, error);
+    } catch (...) {
+        HandleException(receiver, std::runtime_error("An unknown error occurred."));
+    }
+    return false;
+}
+
+void SorvikApplication::Terminate()
+{
+    m_terminated = true;
+    QMetaObject::invokeMethod(this, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void SorvikApplication::Guarded(QObject *sender, const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const std::exception &error) {
+        HandleException(sender, error);
+    } catch (...) {
+        HandleException(sender, std::runtime_error("An unknown error occurred."));
+    }
+}
+
+void SorvikApplication::HandleException(QObject *sender, const std::exception &error)
+{
+    if (dynamic_cast<const EAbort *>(&error))
+        return;
+    SorvikApplication *app = Instance();
+    TApplicationEvents *events = app && !app->m_events.empty() ? app->m_events.back() : nullptr;
+    if (events && events->OnException) {
+        // The handler must not throw either: there is nobody left to catch it.
+        try {
+            events->OnException(sender, error);
+            return;
+        } catch (const std::exception &inner) {
+            std::fprintf(stderr, "Error in the error handler: %s\n", inner.what());
+        } catch (...) {
+        }
+    }
+    std::fprintf(stderr, "Unhandled error (%s): %s\n", qPrintable(ClassNameOf(error)), qPrintable(MessageOf(error)));
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QFont>
+
+// Tahoma at 11 pixels, the window's font. Where the system knows no Tahoma,
+// the metric-compatible one that ships with Wine is registered first; without
+// either, Qt's nearest match stands in.
+QFont WindowFont();

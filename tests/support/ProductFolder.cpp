@@ -1,0 +1,98 @@
+#include "tests/support/ProductFolder.h"
+
+#include "platform/system/ProgramFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <stdexcept>
+
+ProductFolder::ProductFolder()
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("no temporary folder");
+    QDir(m_dir.path()).mkpath(QStringLiteral("db"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("run"));
+    QFile::setPermissions(Path(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                          QFileDevice::ExeOwner);
+    m_oldRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(Path(QStringLiteral("run"))));
+    qputenv("SORVIK_DB_PASSWORD", fixture::Password.toUtf8());
+    SetProgramFilePathForTesting(ProgramPath());
+    SetMessageBoxHookForTesting([this](MessageKind kind, const QString &text) { Boxes.append({kind, text}); });
+}
+
+ProductFolder::~ProductFolder()
+{
+    SetMessageBoxHookForTesting(nullptr);
+    SetProgramFilePathForTesting(QString());
+    qputenv("XDG_RUNTIME_DIR", m_oldRuntimeDir);
+}
+
+QString ProductFolder::Path(const QString &relative) const
+{
+    return m_dir.path() + QLatin1Char('/') + relative;
+}
+
+void ProductFolder::WriteFile(const QString &relative, const QByteArray &bytes) const
+{
+    QFile file(Path(relative));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + relative.toStdString());
+}
+
+void ProductFolder::WriteList(const QByteArray &bytes) const
+{
+    WriteFile(QStringLiteral("Sorvik.lst"), bytes);
+}
+
+void ProductFolder::WriteList(const QStringList &ids) const
+{
+    QByteArray bytes;
+    for (const QString &id : ids)
+        bytes += id.toUtf8() + '\n';
+    WriteList(bytes);
+}
+
+void ProductFolder::CreateCache(const QStringList &ids, const fixture::CacheLayout &layout) const
+{
+    fixture::CreateUpdateCache(CachePath(), ids, layout);
+}
+
+QStringList ProductFolder::Backups() const
+{
+    return QDir(Path(QStringLiteral("db"))).entryList({QStringLiteral("Updatecache.before_repair_on_*")},
+                                                      QDir::Files | QDir::Hidden);
+}
+
+QStringList ProductFolder::LogFiles() const
+{
+    return QDir(Path(QStringLiteral("log"))).entryList(QDir::Files | QDir::Hidden);
+}
+
+QStringList ProductFolder::LogFileLines() const
+{
+    const QStringList files = LogFiles();
+    if (files.size() != 1)
+        throw std::runtime_error("expected exactly one run log file, found " + std::to_string(files.size()));
+    QFile file(Path(QStringLiteral("log/")) + files.first());
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the run log");
+    QString text = QString::fromUtf8(file.readAll());
+    if (!text.endsWith(QStringLiteral("\r\n")))
+        throw std::runtime_error("the run log does not end with CR LF");
+    text.chop(2);
+    return text.split(QStringLiteral("\r\n"));
+}
+
+QStringList WithoutStamps(const QStringList &entries)
+{
+    static const QRegularExpression stamp(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d\\] "));
+    QStringList texts;
+    for (const QString &entry : entries) {
+        QString text = entry;
+        text.remove(stamp);
+        texts << text;
+    }
+    return texts;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/ui/MessageBoxes.h"
+#include "tests/support/UpdateCacheFixture.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A temporary product folder with the program "in" it, for in-process tests:
+// the program file path points here, the instance guard lives in a private
+// runtime folder, the database password comes from the environment, and
+// message boxes are recorded instead of shown.
+class ProductFolder
+{
+public:
+    ProductFolder();
+    ~ProductFolder();
+
+    QString Path(const QString &relative = QString()) const; // "" = the folder itself, with trailing "/"
+    QString ProgramPath() const { return Path(QStringLiteral("Sorvik")); }
+    QString CachePath() const { return Path(QStringLiteral("db/Updatecache.fdb")); }
+    QString ListPath() const { return Path(QStringLiteral("Sorvik.lst")); }
+
+    void WriteList(const QByteArray &bytes) const;
+    void WriteList(const QStringList &ids) const; // each ID followed by LF
+    // A real update cache with rows for `ids` (and for whatever else is asked).
+    void CreateCache(const QStringList &ids, const fixture::CacheLayout &layout = {}) const;
+    void WriteFile(const QString &relative, const QByteArray &bytes) const;
+
+    // Files in the folder whose names start with "Updatecache.before_repair_on_".
+    QStringList Backups() const;
+    // The run log files below log/.
+    QStringList LogFiles() const;
+    // The entries of the only run log file, split on the CR LF that ends each
+    // physical line (a multi-line entry spans several).
+    QStringList LogFileLines() const;
+
+    struct Box {
+        MessageKind Kind;
+        QString Text;
+    };
+    QList<Box> Boxes;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldRuntimeDir;
+};
+
+// The text of each run log entry without its "[time] " stamp.
+QStringList WithoutStamps(const QStringList &entries);

@@ -1,0 +1,179 @@
+#include "tests/support/UpdateCacheFixture.h"
+
+#include "database/uUpdateCacheCleanerDataModule.h"
+#include "platform/ib/IBClientLibrary.h"
+#include "platform/ib/IBErrors.h"
+#include "platform/ib/IBSQL.h"
+
+#include <QFile>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace fixture {
+
+const QString UserName = QStringLiteral("sm3ag0l");
+const QString Password = QStringLiteral("fixture");
+
+QStringList Tables()
+{
+    QStringList tables;
+    for (const QString &t : UpdateCacheTables)
+        tables << t;
+    return tables;
+}
+
+namespace {
+
+QString Literal(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+const char *const Schema[] = {
+    "CREATE TABLE FILES_TO_COPY (ID INTEGER NOT NULL, UPDATE_ID VARCHAR(600) NOT NULL, "
+    "FILE_NAME VARCHAR(255), TARGET_PATH VARCHAR(255), FILE_SIZE INTEGER)",
+    "CREATE TABLE UPDATE_CACHE (UPDATE_ID VARCHAR(600) NOT NULL, TITLE VARCHAR(200), "
+    "DOWNLOADED_AT TIMESTAMP, PAYLOAD VARCHAR(1000))",
+    "CREATE TABLE UPDATE_DEPENDENCY (UPDATE_ID VARCHAR(600) NOT NULL, DEPENDS_ON VARCHAR(600))",
+    "CREATE TABLE UPDATE_LOG (UPDATE_ID VARCHAR(600) NOT NULL, LOGGED_AT TIMESTAMP, MESSAGE VARCHAR(200))",
+};
+
+} // namespace
+
+void CreateUpdateCache(const QString &path, const QStringList &updateIds, const CacheLayout &layout)
+{
+    if (QFile::exists(path))
+        throw std::runtime_error("fixture database exists already: " + path.toStdString());
+    const IBClientLibrary &client = IBClient();
+    const QByteArray create = QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE 8192")
+                                  .arg(Literal(path), Literal(UserName), Literal(Password))
+                                  .toLocal8Bit();
+    ISC_STATUS_ARRAY status = {};
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    client.isc_dsql_execute_immediate(status, &db, &tr, 0, create.constData(), SQL_DIALECT_V6, nullptr);
+    CheckStatus(status, "CREATE DATABASE");
+    client.isc_detach_database(status, &db);
+    CheckStatus(status, "isc_detach_database");
+
+    Connection c(path);
+    for (const char *ddl : Schema)
+        c.Execute(QString::fromLatin1(ddl));
+    if (layout.IndexOnUpdateId)
+        for (const QString &table : Tables())
+            c.Execute(QStringLiteral("CREATE INDEX IX_%1 ON %1 (UPDATE_ID)").arg(table));
+    for (const QString &id : updateIds)
+        c.InsertUpdate(id, layout.FilesPerUpdate);
+}
+
+Connection::Connection(const QString &path)
+{
+    Database.SetDatabaseName(path);
+    Database.Params() << QStringLiteral("user_name=") + UserName << QStringLiteral("password=") + Password;
+    Database.Open();
+    Transaction.SetDefaultDatabase(&Database);
+}
+
+Connection::~Connection() = default;
+
+void Connection::Execute(const QString &sql)
+{
+    TIBSQL statement;
+    statement.SetDatabase(&Database);
+    statement.SetTransaction(&Transaction);
+    statement.SQL << sql;
+    Transaction.StartTransaction();
+    try {
+        statement.ExecQuery();
+    } catch (...) {
+        Transaction.Rollback();
+        throw;
+    }
+    Transaction.Commit();
+}
+
+void Connection::InsertUpdate(const QString &updateId, int filesPerUpdate)
+{
+    // One statement per update keeps large fixtures quick to build.
+    const QString id = Literal(updateId);
+    Execute(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
+                           "WHILE (I < %2) DO BEGIN "
+                           "INSERT INTO FILES_TO_COPY VALUES (:I, %1, 'file' || :I || '.dll', 'bin', 1024 * :I); "
+                           "I = I + 1; END "
+                           "INSERT INTO UPDATE_CACHE VALUES (%1, 'Update', CURRENT_TIMESTAMP, 'payload'); "
+                           "INSERT INTO UPDATE_DEPENDENCY VALUES (%1, 'BASE'); "
+                           "INSERT INTO UPDATE_LOG VALUES (%1, CURRENT_TIMESTAMP, 'downloaded'); "
+                           "END")
+                .arg(id)
+                .arg(filesPerUpdate));
+}
+
+QStringList Connection::Ids(const QString &table)
+{
+    const IBClientLibrary &client = IBClient();
+    const QByteArray sql = QStringLiteral("SELECT UPDATE_ID FROM %1 ORDER BY UPDATE_ID").arg(table).toLocal8Bit();
+    ISC_STATUS_ARRAY status = {};
+    Transaction.StartTransaction();
+    isc_stmt_handle stmt = 0;
+    QStringList ids;
+    try {
+        client.isc_dsql_allocate_statement(status, Database.Handle(), &stmt);
+        CheckStatus(status, "isc_dsql_allocate_statement");
+
+        std::vector<char> daBuffer(XSQLDA_LENGTH(1));
+        auto *out = reinterpret_cast<XSQLDA *>(daBuffer.data());
+        std::memset(out, 0, daBuffer.size());
+        out->version = SQLDA_VERSION1;
+        out->sqln = 1;
+        client.isc_dsql_prepare(status, Transaction.Handle(), &stmt, 0, sql.constData(), SQL_DIALECT_V6, out);
+        CheckStatus(status, "isc_dsql_prepare");
+
+        XSQLVAR &var = out->sqlvar[0];
+        std::vector<char> data(var.sqllen + 2);
+        ISC_SHORT nullFlag = 0;
+        var.sqldata = data.data();
+        var.sqlind = &nullFlag;
+        client.isc_dsql_execute(status, Transaction.Handle(), &stmt, SQL_DIALECT_V6, nullptr);
+        CheckStatus(status, "isc_dsql_execute");
+        for (;;) {
+            const ISC_STATUS rc = client.isc_dsql_fetch(status, &stmt, SQL_DIALECT_V6, out);
+            if (rc == 100)
+                break;
+            CheckStatus(status, "isc_dsql_fetch");
+            if ((var.sqltype & ~1) == SQL_VARYING) {
+                ISC_SHORT length;
+                std::memcpy(&length, data.data(), sizeof length);
+                ids << QString::fromUtf8(data.data() + sizeof length, length);
+            } else {
+                ids << QString::fromUtf8(data.data(), var.sqllen).trimmed();
+            }
+        }
+        client.isc_dsql_free_statement(status, &stmt, DSQL_drop);
+    } catch (...) {
+        if (stmt)
+            client.isc_dsql_free_statement(status, &stmt, DSQL_drop);
+        Transaction.Rollback();
+        throw;
+    }
+    Transaction.Commit();
+    ids.sort();
+    return ids;
+}
+
+int Connection::Count(const QString &table, const QString &updateId)
+{
+    return static_cast<int>(Ids(table).count(updateId));
+}
+
+QMap<QString, QStringList> Connection::Snapshot()
+{
+    QMap<QString, QStringList> rows;
+    for (const QString &table : Tables())
+        rows[table] = Ids(table);
+    return rows;
+}
+
+} // namespace fixture

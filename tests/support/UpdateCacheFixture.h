@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBTransaction.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// Test and demo fixtures: a real update cache built through the client library.
+namespace fixture {
+
+extern const QString UserName;
+extern const QString Password;
+
+struct CacheLayout
+{
+    int FilesPerUpdate = 3;      // rows in FILES_TO_COPY per update
+    bool IndexOnUpdateId = true; // an index on UPDATE_ID in each of the four tables
+};
+
+// A new database at `path` with the four tables (UPDATE_ID plus some payload)
+// and rows for every ID of `updateIds`: FilesPerUpdate in FILES_TO_COPY and one
+// in each other table. Replaces nothing: the file must not exist.
+void CreateUpdateCache(const QString &path, const QStringList &updateIds, const CacheLayout &layout = {});
+
+// An open connection to a fixture database, for setting up faults and reading back.
+class Connection
+{
+public:
+    explicit Connection(const QString &path);
+    ~Connection();
+
+    // Runs one statement in a transaction of its own, committed at once.
+    void Execute(const QString &sql);
+    // Adds the rows of one more update, as CreateUpdateCache does.
+    void InsertUpdate(const QString &updateId, int filesPerUpdate = 3);
+    // Every UPDATE_ID value of `table`, sorted, duplicates kept.
+    QStringList Ids(const QString &table);
+    // Rows per table for one update.
+    int Count(const QString &table, const QString &updateId);
+    // The rows of all four tables: table -> sorted IDs.
+    QMap<QString, QStringList> Snapshot();
+
+    TIBDatabase Database;
+    TIBTransaction Transaction;
+};
+
+// The four tables, in the tool's order.
+QStringList Tables();
+
+} // namespace fixture
