@@ -1,1 +1,97 @@
+#include "workflow/ConnectionSettings.h"
+#include "workflow/Messages.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace {
+
+class ConnectionSettingsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qunsetenv("SORVIK_DB_USER");
+        qunsetenv("SORVIK_DB_PASSWORD");
+        program = dir.filePath(QStringLiteral("Sorvik"));
+    }
+    void TearDown() override
+    {
+        qunsetenv("SORVIK_DB_USER");
+        qunsetenv("SORVIK_DB_PASSWORD");
+    }
+    void WriteIni(const QByteArray &text, QFileDevice::Permissions permissions)
+    {
+        QFile ini(dir.filePath(QStringLiteral("Sorvik.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(text);
+        ini.close();
+        ASSERT_TRUE(ini.setPermissions(permissions));
+    }
+    QString Failure()
+    {
+        try {
+            ReadConnectionSettings(program);
+        } catch (const ESorvikException &e) {
+            return e.Message();
+        }
+        return QString();
+    }
+    QTemporaryDir dir;
+    QString program;
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+};
+
+TEST_F(ConnectionSettingsTest, EnvironmentComesFirstAndTheUserHasADefault)
+{
+    qputenv("SORVIK_DB_PASSWORD", "fromenv");
+    WriteIni("[Database]\nUserName=iniuser\nPassword=fromini\n", ownerOnly);
+    ConnectionSettings s = ReadConnectionSettings(program);
+    EXPECT_EQ(s.DatabaseUserName, QStringLiteral("iniuser"));
+    EXPECT_EQ(s.DatabasePassword, QStringLiteral("fromenv"));
+
+    QFile::remove(dir.filePath(QStringLiteral("Sorvik.ini")));
+    qputenv("SORVIK_DB_USER", "envuser");
+    s = ReadConnectionSettings(program);
+    EXPECT_EQ(s.DatabaseUserName, QStringLiteral("envuser"));
+    qunsetenv("SORVIK_DB_USER");
+    EXPECT_EQ(ReadConnectionSettings(program).DatabaseUserName, QStringLiteral("sm3ag0l"));
+}
+
+TEST_F(ConnectionSettingsTest, SettingsFileBesideTheProgramOwnerOnly)
+{
+    WriteIni("[Database]\nPassword=s3cr3t7\n", ownerOnly);
+    const ConnectionSettings s = ReadConnectionSettings(program);
+    EXPECT_EQ(s.DatabaseUserName, QStringLiteral("sm3ag0l"));
+    EXPECT_EQ(s.DatabasePassword, QStringLiteral("s3cr3t7"));
+}
+
+TEST_F(ConnectionSettingsTest, RefusedWithAReasonThatNeverHoldsThePassword)
+{
+    struct Case {
+        const char *name;
+        QByteArray ini; // empty: no settings file
+        QFileDevice::Permissions permissions;
+        const char *reason;
+    };
+    const QFileDevice::Permissions groupReadable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    const QFileDevice::Permissions worldReadable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther;
+    for (const Case &c : {
+             Case{"no password anywhere", QByteArray(), {}, "No password"},
+             Case{"settings file without a password", "[Database]\nUserName=u\n", QFileDevice::ReadOwner, "No password"},
+             Case{"readable by the group", "[Database]\nPassword=s3cr3t7\n", groupReadable, "chmod 600"},
+             Case{"readable by others", "[Database]\nPassword=s3cr3t7\n", worldReadable, "chmod 600"},
+         }) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dir.filePath(QStringLiteral("Sorvik.ini")));
+        if (!c.ini.isEmpty())
+            WriteIni(c.ini, c.permissions);
+        const QString reason = Failure();
+        EXPECT_TRUE(reason.contains(QString::fromLatin1(c.reason))) << reason.toStdString();
+        EXPECT_TRUE(reason.contains(dir.filePath(QStringLiteral("Sorvik.ini")))) << reason.toStdString();
+        EXPECT_FALSE(reason.contains(QStringLiteral("s3cr3t7")));
+    }
+}
+
+} // namespace

@@ -1,1 +1,204 @@
+#include "platform/ib/IBClientLibrary.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBErrors.h"
+#include "platform/ib/IBSQL.h"
+#include "platform/ib/IBTransaction.h"
+#include "tests/support/Holder.h"
+#include "tests/support/UpdateCacheFixture.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Digest(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+class IBClientTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        path = dir.filePath(QStringLiteral("Updatecache.fdb"));
+        fixture::CreateUpdateCache(path, {QStringLiteral("A"), QStringLiteral("B")});
+    }
+    void Connect(TIBDatabase &db, const QString &file)
+    {
+        db.SetDatabaseName(file);
+        db.Params() << QStringLiteral("user_name=sm3ag0l") << QStringLiteral("password=whatever");
+        db.Open();
+    }
+    QTemporaryDir dir;
+    QString path;
+};
+
+TEST_F(IBClientTest, OpensByPlainPathTestsAndClosesHarmlessly)
+{
+    TIBDatabase db;
+    EXPECT_FALSE(db.TestConnected()) << "not connected: nothing to ask";
+    Connect(db, path);
+    EXPECT_TRUE(db.Connected());
+    EXPECT_EQ(db.DatabaseName(), path);
+    EXPECT_TRUE(db.TestConnected());
+    EXPECT_TRUE(db.Connected());
+    db.Close();
+    EXPECT_FALSE(db.Connected());
+    EXPECT_NO_THROW(db.Close());
+}
+
+TEST_F(IBClientTest, FailedConnectionTestClosesAtOnce)
+{
+    TIBDatabase victim;
+    Connect(victim, path);
+    // A second attachment of the same user ends the first one for real.
+    fixture::Connection killer(path);
+    killer.Execute(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+    EXPECT_FALSE(victim.TestConnected());
+    EXPECT_FALSE(victim.Connected());
+}
+
+TEST_F(IBClientTest, ParameterListTakesOnlyUserAndPasswordOfAtMost255Bytes)
+{
+    TIBDatabase db;
+    db.SetDatabaseName(path);
+    db.Params() << QStringLiteral("user_name=sm3ag0l") << QStringLiteral("lc_ctype=UTF8");
+    EXPECT_THROW(db.Open(), EIBClientError);
+    db.Params() = QStringList{QStringLiteral("user_name=sm3ag0l"), QStringLiteral("password=") + QString(256, 'x')};
+    EXPECT_THROW(db.Open(), EIBClientError);
+    EXPECT_FALSE(db.Connected());
+}
+
+TEST_F(IBClientTest, EngineErrorsCarryTheEngineTextAndLeaveTheFileAlone)
+{
+    struct Case {
+        const char *name;
+        QByteArray contents; // empty: no file at all
+    };
+    QByteArray noise(64 * 1024, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 7919 + 13) % 251);
+    for (const Case &c : {Case{"not a database", noise}, Case{"missing", QByteArray()}}) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QString::fromLatin1(c.name));
+        if (!c.contents.isEmpty()) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.contents);
+        }
+        const QByteArray before = Digest(file);
+        TIBDatabase db;
+        try {
+            Connect(db, file);
+            FAIL() << "opened";
+        } catch (const EIBInterBaseError &e) {
+            EXPECT_FALSE(e.Message().isEmpty());
+            EXPECT_NE(e.IBErrorCode(), 0);
+            EXPECT_EQ(e.Context(), QStringLiteral("isc_attach_database"));
+            EXPECT_TRUE(e.Message().contains(file)) << e.what();
+        }
+        EXPECT_FALSE(db.Connected());
+        EXPECT_EQ(Digest(file), before);
+    }
+}
+
+TEST_F(IBClientTest, DatabaseHeldOpenByAnotherProcessIsAnError)
+{
+    Holder holder(QStringLiteral("db"), path);
+    TIBDatabase db;
+    EXPECT_THROW(Connect(db, path), EIBInterBaseError);
+    EXPECT_FALSE(db.Connected());
+}
+
+TEST_F(IBClientTest, TransactionAndStatementFollowTheirActiveFlag)
+{
+    TIBDatabase db;
+    TIBTransaction tr;
+    TIBSQL sql;
+    tr.SetDefaultDatabase(&db);
+    sql.SetDatabase(&db);
+    sql.SetTransaction(&tr);
+    EXPECT_THROW(tr.StartTransaction(), EIBClientError) << "database not open";
+    Connect(db, path);
+
+    sql.SQL << QStringLiteral("DELETE FROM UPDATE_LOG") << QStringLiteral("WHERE UPDATE_ID = 'A'");
+    EXPECT_EQ(sql.Text(), QStringLiteral("DELETE FROM UPDATE_LOG\nWHERE UPDATE_ID = 'A'"));
+    EXPECT_THROW(sql.ExecQuery(), EIBClientError) << "no transaction";
+
+    EXPECT_FALSE(tr.Active());
+    tr.StartTransaction();
+    EXPECT_TRUE(tr.Active());
+    EXPECT_THROW(tr.StartTransaction(), EIBClientError);
+    sql.ExecQuery();
+    sql.SQL = QStringList{QStringLiteral("DELETE FROM UPDATE_LOG WHERE UPDATE_ID = 'nobody'")};
+    EXPECT_NO_THROW(sql.ExecQuery()) << "matching no row is success";
+    tr.Commit();
+    EXPECT_FALSE(tr.Active());
+
+    tr.StartTransaction();
+    sql.SQL = QStringList{QStringLiteral("DELETE FROM UPDATE_CACHE")};
+    sql.ExecQuery();
+    tr.Rollback();
+    EXPECT_FALSE(tr.Active());
+
+    tr.StartTransaction();
+    sql.SQL = QStringList{QStringLiteral("DELETE FROM NO_SUCH_TABLE")};
+    try {
+        sql.ExecQuery();
+        FAIL() << "executed";
+    } catch (const EIBInterBaseError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("NO_SUCH_TABLE"))) << e.what();
+        EXPECT_EQ(e.SQLCode(), -204);
+    }
+    EXPECT_TRUE(tr.Active());
+    tr.Rollback();
+    db.Close();
+
+    fixture::Connection check(path);
+    EXPECT_EQ(check.Ids(QStringLiteral("UPDATE_LOG")), QStringList{QStringLiteral("B")});
+    EXPECT_EQ(check.Ids(QStringLiteral("UPDATE_CACHE")), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+}
+
+TEST_F(IBClientTest, CloseRollsBackWhatItsTransactionLeftRunning)
+{
+    TIBDatabase db;
+    TIBTransaction tr;
+    TIBSQL sql;
+    tr.SetDefaultDatabase(&db);
+    sql.SetDatabase(&db);
+    sql.SetTransaction(&tr);
+    Connect(db, path);
+    tr.StartTransaction();
+    sql.SQL << QStringLiteral("DELETE FROM UPDATE_CACHE");
+    sql.ExecQuery();
+    db.Close();
+    EXPECT_FALSE(tr.Active());
+    fixture::Connection check(path);
+    EXPECT_EQ(check.Ids(QStringLiteral("UPDATE_CACHE")).size(), 2);
+}
+
+TEST(IBClientLibraryTest, MissingLibraryNamesItselfAndTheReason)
+{
+    if (!SetClientLibraryNameForTesting(QStringLiteral("libsorvik-no-such-client.so.2")))
+        GTEST_SKIP() << "the client library is loaded in this process already";
+    TIBDatabase db;
+    db.SetDatabaseName(QStringLiteral("/nonexistent.fdb"));
+    try {
+        db.Open();
+        FAIL() << "opened";
+    } catch (const EIBClientError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("libsorvik-no-such-client.so.2"))) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("could not be loaded"))) << e.what();
+    }
+    EXPECT_FALSE(db.Connected());
+    // A later call tries again: the right name works.
+    ASSERT_TRUE(SetClientLibraryNameForTesting(QStringLiteral("libfbclient.so.2")));
+    EXPECT_NO_THROW(IBClient());
+}
+
+} // namespace

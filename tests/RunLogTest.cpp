@@ -1,1 +1,133 @@
+#include "platform/system/Exceptions.h"
+#include "workflow/Messages.h"
+#include "workflow/RunLog.h"
+#include "workflow/umain.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace {
+
+class RunLogTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        delete LogList;
+        LogList = nullptr;
+    }
+    QString Folder() const { return dir.path() + QLatin1Char('/'); }
+    QTemporaryDir dir;
+};
+
+TEST_F(RunLogTest, LoggingBeforeTheRunLogExistsDoesNothingAndSavesNothing)
+{
+    TfrmSorvikMain::Log(QStringLiteral("too early"));
+    EXPECT_EQ(LogList, nullptr);
+    SaveRunLog(Folder());
+    EXPECT_FALSE(QDir(Folder() + QStringLiteral("log")).exists());
+}
+
+TEST_F(RunLogTest, EntryIsTimeStampedAndKeepsItsMessageUnchanged)
+{
+    CreateRunLog();
+    TfrmSorvikMain::Log(QStringLiteral("  Start the Transaction. "));
+    ASSERT_EQ(LogList->size(), 1);
+    static const QRegularExpression entry(QStringLiteral("^\\[(\\d\\d):\\d\\d:\\d\\d:\\d{3}\\]   Start the Transaction\\. $"));
+    const auto match = entry.match(LogList->first());
+    ASSERT_TRUE(match.hasMatch()) << LogList->first().toStdString();
+    EXPECT_LE(match.captured(1).toInt(), 23);
+}
+
+TEST_F(RunLogTest, EmptyRunLogWritesNoFileAndNoFolder)
+{
+    CreateRunLog();
+    SaveRunLog(Folder());
+    EXPECT_EQ(LogList, nullptr);
+    EXPECT_FALSE(QDir(Folder() + QStringLiteral("log")).exists());
+}
+
+TEST_F(RunLogTest, SaveWritesDatedFileWithCrLfAfterEveryEntryIncludingMultiLineOnes)
+{
+    CreateRunLog();
+    TfrmSorvikMain::Log(QStringLiteral("first"));
+    TfrmSorvikMain::Log(AccessFailureMessage);
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    SaveRunLog(Folder());
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    EXPECT_EQ(LogList, nullptr);
+
+    const QStringList files = QDir(Folder() + QStringLiteral("log")).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    static const QRegularExpression name(QStringLiteral("^Sorvik_(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)\\.log$"));
+    const auto match = name.match(files.first());
+    ASSERT_TRUE(match.hasMatch()) << files.first().toStdString();
+    // The time of the save, not of the first entry.
+    const QDateTime stamped = QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    EXPECT_GE(stamped, before.addMSecs(-before.time().msec()));
+    EXPECT_LE(stamped, after);
+
+    QFile file(Folder() + QStringLiteral("log/") + files.first());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QList<QByteArray> lines = bytes.split('\n');
+    // Two entries, the second spanning the access-failure message's four lines.
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_TRUE(lines.last().isEmpty());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(lines[i].endsWith('\r')) << i;
+    EXPECT_TRUE(lines[0].endsWith("] first\r"));
+    EXPECT_TRUE(lines[1].endsWith("] The update cache could not be accessed.  Please ensure the following:\r"));
+    EXPECT_EQ(lines[2], "    1.  Ensure that you run this tool from the Vestrel directory.\r");
+    EXPECT_EQ(lines[3], "          (the default is C:\\Brindle\\Vestrel\\).\r");
+    EXPECT_EQ(lines[4], "    2.  Vestrel must be shut down to run this tool.\r");
+}
+
+TEST_F(RunLogTest, SameSecondReplacesTheEarlierFile)
+{
+    // Both saves use the name of the moment they run; when that is the same
+    // second, the later one wins. Retry until two saves share a second.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        QDir(Folder() + QStringLiteral("log")).removeRecursively();
+        const QString name = RunLogFileName();
+        CreateRunLog();
+        TfrmSorvikMain::Log(QStringLiteral("earlier"));
+        SaveRunLog(Folder());
+        CreateRunLog();
+        TfrmSorvikMain::Log(QStringLiteral("later"));
+        SaveRunLog(Folder());
+        if (RunLogFileName() != name)
+            continue;
+        const QStringList files = QDir(Folder() + QStringLiteral("log")).entryList(QDir::Files);
+        ASSERT_EQ(files, QStringList{name});
+        QFile file(Folder() + QStringLiteral("log/") + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().endsWith("] later\r\n"));
+        return;
+    }
+    GTEST_SKIP() << "the clock crossed a second on every attempt";
+}
+
+TEST_F(RunLogTest, FileInPlaceOfTheLogFolderFailsTheSaveAndKeepsTheRunLog)
+{
+    QFile blocker(Folder() + QStringLiteral("log"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    CreateRunLog();
+    TfrmSorvikMain::Log(QStringLiteral("entry"));
+    try {
+        SaveRunLog(Folder());
+        FAIL() << "no error";
+    } catch (const EFCreateError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("log"))) << e.what();
+    }
+    ASSERT_NE(LogList, nullptr);
+    EXPECT_EQ(LogList->size(), 1);
+}
+
+} // namespace

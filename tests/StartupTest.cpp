@@ -1,1 +1,309 @@
+#include "platform/ib/IBClientLibrary.h"
+#include "platform/system/InstanceGuard.h"
+#include "tests/support/Holder.h"
+#include "tests/support/ProductFolder.h"
+#include "tests/support/WindowRun.h"
+#include "platform/system/ProgramFile.h"
+#include "workflow/Messages.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QProcess>
+#include <functional>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Digest(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+QString ErrorLine(const QString &className, const QString &message)
+{
+    return QStringLiteral("ERROR (") + className + QStringLiteral(") with message: [") + message + QStringLiteral("].");
+}
+
+bool GuardIsFree()
+{
+    GuardHandle probe = 0;
+    const bool free = CreateNamedGuard(AppMutexName, probe) == GuardResult::Owned;
+    ReleaseNamedGuard(probe);
+    return free;
+}
+
+class StartupTest : public testing::Test
+{
+protected:
+    ProductFolder product;
+};
+
+TEST_F(StartupTest, NoListOrAnEmptyOneDoesNothingAtAll)
+{
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "empty list" : "no list");
+        if (empty)
+            product.WriteList(QByteArray());
+        product.CreateCache({QStringLiteral("A")});
+        {
+            WindowRun run;
+            run->FormCreate();
+            EXPECT_TRUE(run->TerminateApplication());
+            EXPECT_EQ(LogList, nullptr);
+            EXPECT_EQ(run->AppMutex(), 0u);
+            EXPECT_EQ(dmUpdateCacheCleaner, nullptr);
+            EXPECT_EQ(run->ProgressBar1->maximum(), 16);
+            EXPECT_EQ(run->ProgressBar1->value(), 8);
+            EXPECT_EQ(run->lblUpdCacheLocation->text(), QStringLiteral("%s"));
+        }
+        EXPECT_TRUE(product.Backups().isEmpty());
+        EXPECT_FALSE(QDir(product.Path(QStringLiteral("log"))).exists());
+        EXPECT_TRUE(product.Boxes.isEmpty());
+        QFile::remove(product.CachePath());
+    }
+}
+
+TEST_F(StartupTest, ReadyAfterEveryStep)
+{
+    product.CreateCache({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    product.WriteList(QByteArray("A\r\nB\r\nC"));
+    const QByteArray before = Digest(product.CachePath());
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
+    WindowRun run;
+    run->FormCreate();
+
+    EXPECT_FALSE(run->TerminateApplication());
+    EXPECT_FALSE(run->AllWentWell());
+    ASSERT_NE(run->UpdateIdList(), nullptr);
+    EXPECT_EQ(*run->UpdateIdList(), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(run->ProgressBar1->minimum(), 0);
+    EXPECT_EQ(run->ProgressBar1->maximum(), 12);
+    EXPECT_EQ(run->ProgressBar1->value(), 0);
+    EXPECT_EQ(run->lblUpdCacheLocation->text(), product.CachePath());
+    EXPECT_EQ(UpdateCachePath, product.CachePath());
+    ASSERT_NE(LogList, nullptr);
+    EXPECT_EQ(WithoutStamps(*LogList),
+              (QStringList{QStringLiteral("Database connection opened to: [") + product.CachePath() + "].",
+                           QStringLiteral("Database connection test passed.")}));
+    EXPECT_TRUE(product.Boxes.isEmpty());
+    ASSERT_NE(dmUpdateCacheCleaner, nullptr);
+    EXPECT_EQ(dmUpdateCacheCleaner->parent(), run.Window.get());
+    EXPECT_TRUE(dmUpdateCacheCleaner->dbUpdateCache.Connected());
+    EXPECT_EQ(dmUpdateCacheCleaner->dbUpdateCache.Params(),
+              (QStringList{QStringLiteral("user_name=sm3ag0l"), QStringLiteral("password=") + fixture::Password}));
+    EXPECT_NE(run->AppMutex(), 0u);
+    EXPECT_FALSE(GuardIsFree());
+
+    // The backup: beside the cache, dated with the start-up, byte for byte the cache.
+    const QStringList backups = product.Backups();
+    ASSERT_EQ(backups.size(), 1);
+    static const QRegularExpression name(
+        QStringLiteral("^Updatecache\\.before_repair_on_(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)$"));
+    const auto match = name.match(backups.first());
+    ASSERT_TRUE(match.hasMatch()) << backups.first().toStdString();
+    const QDateTime stamped = QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    EXPECT_GE(stamped, started);
+    EXPECT_LE(stamped, QDateTime::currentDateTime());
+    EXPECT_EQ(UpdateCacheBackupPath, product.Path(QStringLiteral("db/")) + backups.first());
+    EXPECT_EQ(Digest(UpdateCacheBackupPath), before);
+}
+
+TEST_F(StartupTest, GuardHeldElsewhereStopsBeforeTheBackupAndTheDatabase)
+{
+    product.CreateCache({QStringLiteral("A")});
+    product.WriteList(QStringList{QStringLiteral("A")});
+    Holder holder(QStringLiteral("guard"), AppMutexName);
+    WindowRun run;
+    try {
+        run->FormCreate();
+        FAIL() << "no error";
+    } catch (const ESorvikException &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("An instance of this application or an instance of Vestrel is already running."));
+    }
+    EXPECT_TRUE(run->TerminateApplication());
+    EXPECT_NE(run->AppMutex(), 0u) << "the handle is kept although not owned";
+    ASSERT_NE(LogList, nullptr);
+    EXPECT_EQ(WithoutStamps(*LogList),
+              QStringList{QStringLiteral("An instance of this application or an instance of Vestrel is already running.")});
+    EXPECT_EQ(dmUpdateCacheCleaner, nullptr);
+    EXPECT_TRUE(product.Backups().isEmpty());
+    EXPECT_TRUE(product.Boxes.isEmpty()) << "the application-wide handler shows it, not start-up";
+}
+
+TEST_F(StartupTest, MissingCacheSaysWhereItLooked)
+{
+    product.WriteList(QStringList{QStringLiteral("A")});
+    WindowRun run;
+    run->FormCreate();
+    EXPECT_TRUE(run->TerminateApplication());
+    const QString notFound = QStringLiteral("File not found: [") + product.CachePath() + QStringLiteral("].");
+    EXPECT_EQ(run->lblUpdCacheLocation->text(), notFound);
+    ASSERT_NE(LogList, nullptr);
+    EXPECT_EQ(WithoutStamps(*LogList),
+              (QStringList{notFound, AccessFailureMessage, ErrorLine("ESorvikException", AccessFailureMessage),
+                           AccessFailureMessage}));
+    ASSERT_EQ(product.Boxes.size(), 1);
+    EXPECT_EQ(product.Boxes[0].Kind, MessageKind::Error);
+    EXPECT_EQ(product.Boxes[0].Text, AccessFailureMessage);
+    EXPECT_TRUE(product.Backups().isEmpty());
+    EXPECT_EQ(dmUpdateCacheCleaner, nullptr);
+    EXPECT_FALSE(GuardIsFree()) << "the guard stays owned until the window goes";
+}
+
+TEST_F(StartupTest, ConnectionFailuresEndInTheTrapWithTheCacheUntouched)
+{
+    struct Case {
+        const char *name;
+        std::function<std::unique_ptr<Holder>(ProductFolder &)> arrange;
+        const char *className;
+        const char *messagePart;
+    };
+    const Case cases[] = {
+        {"not a database",
+         [](ProductFolder &p) {
+             p.WriteFile(QStringLiteral("db/Updatecache.fdb"), QByteArray(40000, 'x'));
+             return nullptr;
+         },
+         "EIBInterBaseError", "Updatecache.fdb"},
+        {"truncated database",
+         [](ProductFolder &p) {
+             p.CreateCache({QStringLiteral("A")});
+             QFile f(p.CachePath());
+             f.resize(3 * 8192);
+             return nullptr;
+         },
+         "EIBInterBaseError", ""},
+        {"held open by another process",
+         [](ProductFolder &p) {
+             p.CreateCache({QStringLiteral("A")});
+             return std::make_unique<Holder>(QStringLiteral("db"), p.CachePath());
+         },
+         "EIBInterBaseError", ""},
+        {"no password",
+         [](ProductFolder &p) {
+             p.CreateCache({QStringLiteral("A")});
+             qunsetenv("SORVIK_DB_PASSWORD");
+             return nullptr;
+         },
+         "ESorvikException", "No password"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProductFolder p;
+        p.WriteList(QStringList{QStringLiteral("A")});
+        auto holder = c.arrange(p);
+        const QByteArray before = Digest(p.CachePath());
+        {
+            WindowRun run;
+            run->FormCreate();
+            EXPECT_TRUE(run->TerminateApplication());
+            ASSERT_NE(LogList, nullptr);
+            ASSERT_EQ(LogList->size(), 2) << LogList->join("\n").toStdString();
+            const QString report = WithoutStamps(*LogList)[0];
+            EXPECT_TRUE(report.startsWith(QStringLiteral("ERROR (") + c.className + ") with message: [")) << report.toStdString();
+            EXPECT_TRUE(report.contains(QString::fromLatin1(c.messagePart))) << report.toStdString();
+            EXPECT_FALSE(report.contains(fixture::Password)) << "no secret in the log";
+            EXPECT_EQ(WithoutStamps(*LogList)[1], AccessFailureMessage);
+            ASSERT_EQ(p.Boxes.size(), 1);
+            EXPECT_EQ(p.Boxes[0].Text, AccessFailureMessage);
+            EXPECT_EQ(run->lblUpdCacheLocation->text(), QStringLiteral("%s"));
+            ASSERT_EQ(p.Backups().size(), 1) << "the backup comes before any database access";
+            EXPECT_EQ(Digest(p.Path(QStringLiteral("db/")) + p.Backups().first()), before);
+        }
+        // Before the holder lets go: its own detach writes to the file.
+        EXPECT_EQ(Digest(p.CachePath()), before);
+        holder.reset();
+        qputenv("SORVIK_DB_PASSWORD", fixture::Password.toUtf8());
+    }
+}
+
+TEST_F(StartupTest, MissingClientLibraryIsAConnectionFailure)
+{
+    if (!SetClientLibraryNameForTesting(QStringLiteral("libsorvik-no-such-client.so.2")))
+        GTEST_SKIP() << "the client library is loaded in this process already";
+    // The fixture needs the real library; build it in another process.
+    ASSERT_EQ(QProcess::execute(QFileInfo(QStringLiteral(SORVIK_HOLDER)).absolutePath() +
+                                    QStringLiteral("/sorvik_make_cache"),
+                                {product.CachePath(), QStringLiteral("A")}),
+              0);
+    product.WriteList(QStringList{QStringLiteral("A")});
+    WindowRun run;
+    run->FormCreate();
+    EXPECT_TRUE(run->TerminateApplication());
+    ASSERT_NE(LogList, nullptr);
+    EXPECT_TRUE(WithoutStamps(*LogList)[0].startsWith(
+        QStringLiteral("ERROR (EIBClientError) with message: [The database client library \"libsorvik-no-such-client.so.2\" could not be loaded: ")))
+        << LogList->first().toStdString();
+    ASSERT_EQ(product.Boxes.size(), 1);
+    EXPECT_EQ(product.Boxes[0].Text, AccessFailureMessage);
+    SetClientLibraryNameForTesting(ClientLibraryName() == QStringLiteral("libfbclient.so.2")
+                                       ? ClientLibraryName()
+                                       : QStringLiteral("libfbclient.so.2"));
+}
+
+TEST_F(StartupTest, FailedBackupStopsBeforeTheDatabase)
+{
+    product.CreateCache({QStringLiteral("A")});
+    product.WriteList(QStringList{QStringLiteral("A")});
+    // Folders in the way of every backup name that the next seconds can give.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = 0; s < 5; ++s) {
+        const QDateTime t = now.addSecs(s);
+        QDir().mkpath(product.Path(QStringLiteral("db/Updatecache.before_repair_on_")) +
+                      t.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")));
+    }
+    const QStringList dbFolderBefore = QDir(product.Path(QStringLiteral("db"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    WindowRun run;
+    run->FormCreate();
+    EXPECT_TRUE(run->TerminateApplication());
+    EXPECT_EQ(dmUpdateCacheCleaner, nullptr) << "the database is not opened";
+    ASSERT_NE(LogList, nullptr);
+    const QStringList log = WithoutStamps(*LogList);
+    ASSERT_EQ(log.size(), 4) << LogList->join("\n").toStdString();
+    EXPECT_TRUE(log[0].startsWith(QStringLiteral("Could not copy [") + product.CachePath() + QStringLiteral("] to [") +
+                                  UpdateCacheBackupPath + QStringLiteral("]: ")))
+        << log[0].toStdString();
+    EXPECT_GT(log[0].size(), (QStringLiteral("Could not copy [") + product.CachePath() + "] to [" + UpdateCacheBackupPath + "]: ").size())
+        << "names the reason";
+    EXPECT_EQ(log[1], AccessFailureMessage);
+    EXPECT_EQ(log[2], ErrorLine("ESorvikException", AccessFailureMessage));
+    EXPECT_EQ(log[3], AccessFailureMessage);
+    ASSERT_EQ(product.Boxes.size(), 1);
+    EXPECT_EQ(product.Boxes[0].Text, AccessFailureMessage);
+    EXPECT_EQ(QDir(product.Path(QStringLiteral("db"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              dbFolderBefore)
+        << "no partial copy left behind";
+}
+
+TEST_F(StartupTest, ProgramNameGivesTheListName)
+{
+    product.CreateCache({QStringLiteral("A")});
+    product.WriteFile(QStringLiteral("Other.lst"), "A\n");
+    product.WriteList(QByteArray()); // Sorvik.lst must not be the one read
+    SetProgramFilePathForTesting(product.Path(QStringLiteral("Other.exe")));
+    WindowRun run;
+    run->FormCreate();
+    EXPECT_FALSE(run->TerminateApplication());
+    EXPECT_EQ(*run->UpdateIdList(), QStringList{QStringLiteral("A")});
+}
+
+TEST_F(StartupTest, UnreadableListLeavesFormCreateBeforeTheRunLog)
+{
+    product.CreateCache({QStringLiteral("A")});
+    // Opens, but every read fails: a read fault that even root gets.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), product.ListPath()));
+    WindowRun run;
+    EXPECT_THROW(run->FormCreate(), EFOpenError);
+    EXPECT_EQ(LogList, nullptr);
+    EXPECT_TRUE(run->TerminateApplication());
+    EXPECT_TRUE(product.Backups().isEmpty());
+}
+
+} // namespace

@@ -18,10 +18,12 @@ QByteArray Utf16(const QString &text, bool littleEndian)
     QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
     for (QChar c : text) {
         const char lo = static_cast<char>(c.unicode() & 0xFF), hi = static_cast<char>(c.unicode() >> 8);
-        bytes += littleEndian ? QByteArray{lo, hi} : QByteArray{hi, lo};
+        bytes.append(littleEndian ? lo : hi).append(littleEndian ? hi : lo);
     }
     return bytes;
 }
+
+void PrintTo(const DecodeCase &c, std::ostream *os) { *os << c.name; }
 
 class DecodeTextLinesTest : public testing::TestWithParam<DecodeCase> {};
 

@@ -41,10 +41,12 @@ QString ClientLibraryName()
     return LibraryName();
 }
 
-void SetClientLibraryNameForTesting(const QString &fileName)
+bool SetClientLibraryNameForTesting(const QString &fileName)
 {
-    if (!Loaded())
-        LibraryName() = fileName;
+    if (Loaded())
+        return false;
+    LibraryName() = fileName;
+    return true;
 }
 
 const IBClientLibrary &IBClient()

@@ -36,5 +36,6 @@ const IBClientLibrary &IBClient();
 QString ClientLibraryName();
 
 // Test seam: open another file instead, as if it were the client library. Only
-// takes effect while no library has been loaded yet in this process.
-void SetClientLibraryNameForTesting(const QString &fileName);
+// takes effect while no library has been loaded yet in this process, and
+// answers whether it did.
+bool SetClientLibraryNameForTesting(const QString &fileName);
