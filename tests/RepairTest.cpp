@@ -1,1 +1,243 @@
+#include "database/uUpdateCacheCleanerDataModule.h"
+#include "tests/support/ReadyRun.h"
+#include "workflow/Messages.h"
+
 #include <gtest/gtest.h>
+
+namespace {
+
+QStringList RemoveUpdateLines(const QString &id)
+{
+    QStringList lines;
+    for (const QString &table : UpdateCacheTables)
+        lines << QStringLiteral("Start the Transaction.") << QStringLiteral("Execute the SQL query.")
+              << QStringLiteral("Commit the Transaction.")
+              << QStringLiteral("Successfully removed update [") + id + QStringLiteral("] from table [") + table +
+                     QStringLiteral("].");
+    return lines;
+}
+
+QString UpdateLine(int n, const QString &id)
+{
+    return QStringLiteral("Update no. [%1] with ID [%2] - Successfully removed.").arg(n).arg(id);
+}
+
+const QString Repaired = QStringLiteral("Your update cache has been repaired.");
+const QString NotRepaired = QStringLiteral("Your update database could not be repaired!");
+
+struct StatementCase {
+    const char *name;
+    QString id;
+    QString literal;
+};
+
+void PrintTo(const StatementCase &c, std::ostream *os) { *os << c.name; }
+
+class StatementTest : public testing::TestWithParam<StatementCase> {};
+
+TEST_P(StatementTest, IdTravelsAsOneQuotedLiteral)
+{
+    EXPECT_EQ(TdmUpdateCacheCleaner::DeleteStatement(QStringLiteral("FILES_TO_COPY"), GetParam().id),
+              QStringLiteral("DELETE  FROM FILES_TO_COPY  WHERE UPDATE_ID = ") + GetParam().literal);
+}
+
+TEST_P(StatementTest, RemovesExactlyTheRowsOfThatId)
+{
+    ProductFolder product;
+    const QStringList others{QStringLiteral("A17"), QStringLiteral("O"), QStringLiteral("Brien"), QStringLiteral("x"),
+                             QStringLiteral("' OR '1'='1")};
+    QStringList all = others;
+    if (!all.contains(GetParam().id))
+        all << GetParam().id;
+    product.CreateCache(all);
+    product.WriteList(QStringList{GetParam().id});
+    ReadyRun run(product);
+    EXPECT_TRUE(dmUpdateCacheCleaner->RemoveUpdate(GetParam().id));
+    dmUpdateCacheCleaner->dbUpdateCache.Close();
+
+    fixture::Connection check(product.CachePath());
+    for (const QString &table : fixture::Tables()) {
+        QStringList expected;
+        for (const QString &id : all)
+            if (id != GetParam().id)
+                expected << id;
+        const int perId = table == QStringLiteral("FILES_TO_COPY") ? 3 : 1;
+        QStringList expectedRows;
+        for (const QString &id : expected)
+            for (int i = 0; i < perId; ++i)
+                expectedRows << id;
+        expectedRows.sort();
+        EXPECT_EQ(check.Ids(table), expectedRows) << table.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ids, StatementTest,
+    testing::Values(StatementCase{"Plain", "A17", "'A17'"},
+                    StatementCase{"SingleQuote", "O'Brien", "'O''Brien'"},
+                    StatementCase{"Empty", "", "''"},
+                    StatementCase{"OnlyQuotes", "''", "''''''"},
+                    StatementCase{"Injection", "x'; DELETE FROM UPDATE_LOG; --", "'x''; DELETE FROM UPDATE_LOG; --'"},
+                    StatementCase{"Comment", "a/*b*/--c\\", "'a/*b*/--c\\'"},
+                    StatementCase{"NonAscii", QStringLiteral("Gr\u00FC\u00DFe"), QStringLiteral("'Gr\u00FC\u00DFe'")}),
+    [](const testing::TestParamInfo<StatementCase> &info) { return std::string(info.param.name); });
+
+class RepairTest : public testing::Test
+{
+protected:
+    ProductFolder product;
+};
+
+TEST_F(RepairTest, WholeRunWithOneIdLogsExactlyItsEntries)
+{
+    product.CreateCache({QStringLiteral("A17"), QStringLiteral("KEEP")});
+    product.WriteList(QStringList{QStringLiteral("A17")});
+    {
+        ReadyRun run(product);
+        run->btnApplyFixClick();
+        EXPECT_TRUE(run->AllWentWell());
+        run->close();
+    }
+    QStringList expected{QStringLiteral("Database connection opened to: [") + product.CachePath() + "].",
+                         QStringLiteral("Database connection test passed."), QStringLiteral("Runing the application.")};
+    expected << RemoveUpdateLines(QStringLiteral("A17")) << UpdateLine(1, QStringLiteral("A17")) << QStringLiteral("Done.");
+    EXPECT_EQ(WithoutStamps(product.LogFileLines()), expected);
+    ASSERT_EQ(product.Boxes.size(), 1);
+    EXPECT_EQ(product.Boxes[0].Kind, MessageKind::Information);
+    EXPECT_EQ(product.Boxes[0].Text, Repaired);
+
+    fixture::Connection check(product.CachePath());
+    for (const QString &table : fixture::Tables()) {
+        EXPECT_EQ(check.Count(table, QStringLiteral("A17")), 0) << table.toStdString();
+        EXPECT_GT(check.Count(table, QStringLiteral("KEEP")), 0) << table.toStdString();
+    }
+}
+
+TEST_F(RepairTest, TwoIdsInListOrderAndDoneOnlyAfterOk)
+{
+    for (const QStringList &ids : {QStringList{"A", "B"}, QStringList{"A", "A"}}) {
+        SCOPED_TRACE(ids.join(',').toStdString());
+        ProductFolder p;
+        p.CreateCache({QStringLiteral("A"), QStringLiteral("B")});
+        p.WriteList(ids);
+        ReadyRun run(p);
+        const qsizetype before = LogList->size();
+        QStringList atTheBox;
+        SetMessageBoxHookForTesting([&](MessageKind kind, const QString &text) {
+            p.Boxes.append({kind, text});
+            atTheBox = WithoutStamps(LogList->mid(before));
+            EXPECT_EQ(run->ProgressBar1->value(), run->ProgressBar1->maximum());
+        });
+        run->btnApplyFixClick();
+
+        QStringList expected = RemoveUpdateLines(ids[0]);
+        expected << UpdateLine(1, ids[0]) << RemoveUpdateLines(ids[1]) << UpdateLine(2, ids[1]);
+        EXPECT_EQ(atTheBox, expected);
+        expected << QStringLiteral("Done.");
+        EXPECT_EQ(WithoutStamps(LogList->mid(before)), expected);
+        EXPECT_TRUE(run->AllWentWell());
+        EXPECT_FALSE(run->btnApplyFix->isEnabled());
+        EXPECT_TRUE(run->btnClose->isEnabled());
+        ASSERT_EQ(p.Boxes.size(), 1);
+        EXPECT_EQ(p.Boxes[0].Text, Repaired);
+    }
+}
+
+TEST_F(RepairTest, FailureOnTheThirdTableOfTheSecondIdStopsThere)
+{
+    product.CreateCache({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    {
+        fixture::Connection c(product.CachePath());
+        c.Execute(QStringLiteral("CREATE EXCEPTION E_PINNED 'update B is pinned'"));
+        c.Execute(QStringLiteral("CREATE TRIGGER T_PIN FOR UPDATE_DEPENDENCY BEFORE DELETE AS BEGIN "
+                                 "IF (OLD.UPDATE_ID = 'B') THEN EXCEPTION E_PINNED; END"));
+    }
+    product.WriteList(QStringList{"A", "B", "C"});
+    ReadyRun run(product);
+    const qsizetype before = LogList->size();
+    int progressAtTheBox = -1;
+    SetMessageBoxHookForTesting([&](MessageKind kind, const QString &text) {
+        product.Boxes.append({kind, text});
+        progressAtTheBox = run->ProgressBar1->value();
+    });
+    run->btnApplyFixClick();
+
+    EXPECT_FALSE(run->AllWentWell());
+    EXPECT_EQ(progressAtTheBox, 6);
+    EXPECT_EQ(run->ProgressBar1->value(), 6);
+    EXPECT_EQ(run->ProgressBar1->maximum(), 12);
+    ASSERT_EQ(product.Boxes.size(), 1);
+    EXPECT_EQ(product.Boxes[0].Kind, MessageKind::Error);
+    EXPECT_EQ(product.Boxes[0].Text, NotRepaired);
+    EXPECT_FALSE(run->btnApplyFix->isEnabled());
+    EXPECT_FALSE(dmUpdateCacheCleaner->trnsUpdateCache.Active());
+
+    const QStringList log = WithoutStamps(LogList->mid(before));
+    QStringList expected = RemoveUpdateLines(QStringLiteral("A"));
+    expected << UpdateLine(1, QStringLiteral("A")) << RemoveUpdateLines(QStringLiteral("B")).mid(0, 8)
+             << QStringLiteral("Start the Transaction.") << QStringLiteral("Execute the SQL query.")
+             << QStringLiteral("Commit the Transaction.");
+    ASSERT_EQ(log.size(), expected.size() + 1) << log.join('\n').toStdString();
+    EXPECT_EQ(log.mid(0, expected.size()), expected);
+    EXPECT_TRUE(log.last().startsWith(QStringLiteral("ERROR (EIBInterBaseError) with message: [")));
+    EXPECT_TRUE(log.last().contains(QStringLiteral("update B is pinned"))) << log.last().toStdString();
+
+    dmUpdateCacheCleaner->dbUpdateCache.Close();
+    fixture::Connection check(product.CachePath());
+    const QMap<QString, int> bLeft{{"FILES_TO_COPY", 0}, {"UPDATE_CACHE", 0}, {"UPDATE_DEPENDENCY", 1}, {"UPDATE_LOG", 1}};
+    for (const QString &table : fixture::Tables()) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(check.Count(table, QStringLiteral("A")), 0);
+        EXPECT_EQ(check.Count(table, QStringLiteral("B")), bLeft[table]);
+        EXPECT_EQ(check.Count(table, QStringLiteral("C")), table == QStringLiteral("FILES_TO_COPY") ? 3 : 1);
+    }
+}
+
+TEST_F(RepairTest, IdTheCodePageCannotCarryStopsTheRunBeforeAnyOfItsStatements)
+{
+    // Not UTF-8: the decoder puts U+FFFD where the byte was, which would match
+    // some other ID than the one in the file.
+    product.CreateCache({QStringLiteral("A"), QStringLiteral("Z")});
+    fixture::Connection(product.CachePath()).InsertUpdateWithIdExpression(QStringLiteral("'Caf' || x'EFBFBD'"));
+    product.WriteList(QByteArray("A\nCaf\xE9\nZ\n"));
+    ReadyRun run(product);
+    const qsizetype before = LogList->size();
+    run->btnApplyFixClick();
+
+    const QStringList log = WithoutStamps(LogList->mid(before));
+    QStringList expected = RemoveUpdateLines(QStringLiteral("A"));
+    expected << UpdateLine(1, QStringLiteral("A"));
+    ASSERT_EQ(log.size(), expected.size() + 2) << log.join('\n').toStdString();
+    EXPECT_EQ(log.mid(0, expected.size()), expected);
+    EXPECT_TRUE(log[expected.size()].contains(QStringLiteral("cannot be sent to the database")));
+    EXPECT_TRUE(log.last().startsWith(QStringLiteral("ERROR (ESorvikException) with message: [The update ID [Caf")));
+    ASSERT_EQ(product.Boxes.size(), 1);
+    EXPECT_EQ(product.Boxes[0].Text, NotRepaired);
+    EXPECT_EQ(run->ProgressBar1->value(), 4);
+
+    dmUpdateCacheCleaner->dbUpdateCache.Close();
+    fixture::Connection check(product.CachePath());
+    for (const QString &table : fixture::Tables()) {
+        EXPECT_EQ(check.Count(table, QStringLiteral("Caf\uFFFD")), table == QStringLiteral("FILES_TO_COPY") ? 3 : 1);
+        EXPECT_GT(check.Count(table, QStringLiteral("Z")), 0);
+    }
+}
+
+TEST_F(RepairTest, ClosedConnectionFailsTheRunWithTheClientError)
+{
+    product.CreateCache({QStringLiteral("A")});
+    product.WriteList(QStringList{QStringLiteral("A")});
+    ReadyRun run(product);
+    // What a failed connection test leaves behind.
+    dmUpdateCacheCleaner->dbUpdateCache.Close();
+    const qsizetype before = LogList->size();
+    run->btnApplyFixClick();
+    EXPECT_EQ(WithoutStamps(LogList->mid(before)),
+              (QStringList{QStringLiteral("Start the Transaction."),
+                           QStringLiteral("ERROR (EIBClientError) with message: [Database not open.].")}));
+    ASSERT_EQ(product.Boxes.size(), 1);
+    EXPECT_EQ(product.Boxes[0].Text, NotRepaired);
+    EXPECT_EQ(run->ProgressBar1->value(), 0);
+}
+
+} // namespace

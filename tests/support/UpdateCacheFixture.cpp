@@ -97,8 +97,12 @@ void Connection::Execute(const QString &sql)
 
 void Connection::InsertUpdate(const QString &updateId, int filesPerUpdate)
 {
+    InsertUpdateWithIdExpression(Literal(updateId), filesPerUpdate);
+}
+
+void Connection::InsertUpdateWithIdExpression(const QString &id, int filesPerUpdate)
+{
     // One statement per update keeps large fixtures quick to build.
-    const QString id = Literal(updateId);
     Execute(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
                            "WHILE (I < %2) DO BEGIN "
                            "INSERT INTO FILES_TO_COPY VALUES (:I, %1, 'file' || :I || '.dll', 'bin', 1024 * :I); "

@@ -35,6 +35,9 @@ public:
     void Execute(const QString &sql);
     // Adds the rows of one more update, as CreateUpdateCache does.
     void InsertUpdate(const QString &updateId, int filesPerUpdate = 3);
+    // The same with the ID given as an SQL expression, for bytes that no
+    // string can carry (x'EFBFBD').
+    void InsertUpdateWithIdExpression(const QString &idExpression, int filesPerUpdate = 3);
     // Every UPDATE_ID value of `table`, sorted, duplicates kept.
     QStringList Ids(const QString &table);
     // Rows per table for one update.
