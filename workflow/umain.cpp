@@ -68,6 +68,9 @@ TfrmSorvikMain::TfrmSorvikMain(QWidget *parent) : QDialog(parent)
         SorvikAppEventsException(sender, error);
     };
 
+    // Repair is the default button but starts disabled: the window opens on Close.
+    btnClose->setFocus();
+
     frmSorvikMain = this;
 }
 

@@ -1,0 +1,143 @@
+#include "platform/system/FileCopy.h"
+#include "platform/system/InstanceGuard.h"
+#include "platform/system/ProgramFile.h"
+#include "platform/system/TimeStamps.h"
+#include "tests/support/Holder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ProgramFileTest, ChangeFileExtReplacesOnlyTheFileNamesExtension)
+{
+    struct Case {
+        QString path, extension, expected;
+    };
+    for (const Case &c : {Case{"/opt/Vestrel/Sorvik", ".lst", "/opt/Vestrel/Sorvik.lst"},
+                          Case{"/opt/Vestrel/Other.exe", ".lst", "/opt/Vestrel/Other.lst"},
+                          Case{"/opt/Ves.trel/Sorvik", ".ini", "/opt/Ves.trel/Sorvik.ini"},
+                          Case{"C:\\Brindle\\Vestrel\\Sorvik.exe", ".lst", "C:\\Brindle\\Vestrel\\Sorvik.lst"},
+                          Case{"/v/db/Updatecache.fdb", ".before_repair_on_2016-01-15_12-22-17",
+                               "/v/db/Updatecache.before_repair_on_2016-01-15_12-22-17"}})
+        EXPECT_EQ(ChangeFileExt(c.path, c.extension), c.expected) << c.path.toStdString();
+}
+
+TEST(TimeStampsTest, FixedWidthFields)
+{
+    EXPECT_EQ(FileDateStamp(QDate(2016, 1, 5)), QStringLiteral("2016-01-05"));
+    EXPECT_EQ(FileTimeStamp(QTime(7, 2, 3)), QStringLiteral("07-02-03"));
+    EXPECT_EQ(FileTimeStamp(QTime(23, 59, 59)), QStringLiteral("23-59-59"));
+    const QString sep = LocaleTimeSeparator();
+    EXPECT_EQ(LogTimeStamp(QTime(7, 2, 3, 4)), "07" + sep + "02" + sep + "03" + sep + "004");
+    EXPECT_EQ(LogTimeStamp(QTime(19, 0, 0, 999)), "19" + sep + "00" + sep + "00" + sep + "999");
+}
+
+class FileCopyTest : public testing::Test
+{
+protected:
+    QByteArray Read(const QString &name)
+    {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    void Write(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QStringList Entries() { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+    QTemporaryDir dir;
+};
+
+TEST_F(FileCopyTest, ReplacesTheTargetWithAWholeCopy)
+{
+    QByteArray big(3 * 1024 * 1024 + 17, '\0');
+    for (int i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 31 % 256);
+    Write("source", big);
+    Write("target", "older backup");
+    QString reason;
+    ASSERT_TRUE(CopyFileReplacing(dir.filePath("source"), dir.filePath("target"), &reason)) << reason.toStdString();
+    EXPECT_EQ(Read("target"), big);
+    EXPECT_EQ(Entries(), (QStringList{"source", "target"})) << "no temporary file left";
+}
+
+TEST_F(FileCopyTest, FailedCopyLeavesNoPartialTargetAndSaysWhy)
+{
+    Write("target", "older backup");
+    QString reason;
+    EXPECT_FALSE(CopyFileReplacing(dir.filePath("missing"), dir.filePath("target"), &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(Read("target"), QByteArray("older backup"));
+
+    Write("source", "data");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder-in-the-way"));
+    reason.clear();
+    EXPECT_FALSE(CopyFileReplacing(dir.filePath("source"), dir.filePath("folder-in-the-way"), &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(Entries(), (QStringList{"folder-in-the-way", "source", "target"}));
+}
+
+class InstanceGuardTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        old = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
+    }
+    void TearDown() override { qputenv("XDG_RUNTIME_DIR", old); }
+    QTemporaryDir dir;
+    QByteArray old;
+};
+
+TEST_F(InstanceGuardTest, SecondHolderFailsAtOnceAndKeepsItsHandle)
+{
+    EXPECT_EQ(GuardLockFilePath("Brindle.Vestrel"), dir.filePath("Brindle.Vestrel.lock"));
+    GuardHandle first = 0, second = 0, third = 0;
+    ASSERT_EQ(CreateNamedGuard("Brindle.Vestrel", first), GuardResult::Owned);
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(CreateNamedGuard("Brindle.Vestrel", second), GuardResult::AlreadyHeld);
+    EXPECT_NE(second, 0u);
+    ReleaseNamedGuard(second); // not the owner: changes nothing
+    EXPECT_EQ(CreateNamedGuard("Brindle.Vestrel", third), GuardResult::AlreadyHeld);
+    ReleaseNamedGuard(third);
+    ReleaseNamedGuard(first);
+    ASSERT_EQ(CreateNamedGuard("Brindle.Vestrel", third), GuardResult::Owned);
+    ReleaseNamedGuard(third);
+}
+
+TEST_F(InstanceGuardTest, HolderThatDiesLeavesNoStaleGuard)
+{
+    QProcess holder;
+    holder.start(QStringLiteral(SORVIK_HOLDER), {"guard", "Brindle.Vestrel"});
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    GuardHandle h = 0;
+    EXPECT_EQ(CreateNamedGuard("Brindle.Vestrel", h), GuardResult::AlreadyHeld);
+    ReleaseNamedGuard(h);
+    holder.kill(); // SIGKILL: no chance to clean up
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    EXPECT_EQ(CreateNamedGuard("Brindle.Vestrel", h), GuardResult::Owned);
+    ReleaseNamedGuard(h);
+}
+
+TEST_F(InstanceGuardTest, LinkAtTheLockPathIsNotFollowed)
+{
+    const QString victim = dir.filePath("victim");
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ASSERT_TRUE(QFile::link(victim, GuardLockFilePath("Brindle.Vestrel")));
+    GuardHandle h = 0;
+    QString reason;
+    EXPECT_EQ(CreateNamedGuard("Brindle.Vestrel", h, &reason), GuardResult::Failed);
+    EXPECT_EQ(h, 0u);
+    EXPECT_FALSE(reason.isEmpty());
+}
+
+} // namespace

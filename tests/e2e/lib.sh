@@ -1,0 +1,216 @@
+# shellcheck shell=bash
+# Helpers for end-to-end tests that drive a real program on a private X server,
+# through the keyboard and window manager as a person would.
+#
+# Source it from a bash script (set -euo pipefail is fine). Sourcing makes a scratch
+# folder, $E2E_TMP, and an EXIT trap that undoes everything the helpers started;
+# add your own clean-up with e2e_defer instead of replacing that trap.
+#
+# Every wait has a deadline, given in whole seconds. The programs being waited for
+# must be children of the calling shell (started with `prog &`), because only the
+# parent can learn their exit code.
+#
+# Needs: xvfb, openbox, xdotool, x11-utils (xprop), imagemagick (import), coreutils.
+
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")
+export E2E_TMP
+_e2e_cleanup=()
+
+e2e_fail() {
+    printf 'e2e: FAIL: %s\n' "$*" >&2
+    exit 1
+}
+
+# Runs CMD [ARGS...] at exit, before everything deferred earlier.
+e2e_defer() {
+    _e2e_cleanup+=("$(printf '%q ' "$@")")
+}
+
+_e2e_on_exit() {
+    local rc=$? i
+    set +e
+    for ((i = ${#_e2e_cleanup[@]} - 1; i >= 0; i--)); do
+        eval "${_e2e_cleanup[i]}"
+    done
+    rm -rf "$E2E_TMP"
+    exit "$rc"
+}
+trap _e2e_on_exit EXIT
+# Without these a Ctrl-C or a CI kill would skip the EXIT trap and leave servers behind.
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+_e2e_now() { REPLY=${EPOCHREALTIME/[.,]/}; }
+
+# Sets REPLY to the moment, in microseconds, SECONDS from now.
+_e2e_deadline() {
+    [[ $1 =~ ^[0-9]+$ ]] || e2e_fail "timeout must be whole seconds, got '$1'"
+    _e2e_now
+    REPLY=$((REPLY + $1 * 1000000))
+}
+
+_e2e_passed() {
+    local until=$1
+    _e2e_now
+    ((REPLY >= until))
+}
+
+# True once PID has ended, whether or not it has been reaped yet: an unreaped child
+# still answers kill -0, so its state letter is what tells.
+_e2e_ended() {
+    local stat
+    { read -r stat </proc/"$1"/stat; } 2>/dev/null || return 0
+    stat=${stat##*) }
+    [[ ${stat%% *} == [ZX] ]]
+}
+
+# Stops PID politely, then not, and reaps it if it is ours.
+e2e_stop() {
+    local pid=$1 until
+    _e2e_ended "$pid" || kill -TERM "$pid" 2>/dev/null || true
+    _e2e_deadline 3
+    until=$REPLY
+    while ! _e2e_ended "$pid" && ! _e2e_passed "$until"; do sleep 0.05; done
+    _e2e_ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
+_e2e_show_log() {
+    [[ -s $1 ]] && { printf -- '--- %s\n' "$1"; tail -n 20 "$1"; } >&2
+    return 0
+}
+
+e2e_start_display() {
+    local log=$E2E_TMP/xvfb.log number=$E2E_TMP/display until n
+
+    # -displayfd lets the server pick a free display, so parallel runs never collide,
+    # and its writing the number is also the sign that it accepts clients.
+    : >"$number"
+    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x800x24 3>"$number" >"$log" 2>&1 &
+    E2E_XVFB_PID=$!
+    e2e_defer e2e_stop "$E2E_XVFB_PID"
+    _e2e_deadline 10
+    until=$REPLY
+    # read fails until a whole line is there, so a half-written number is never used.
+    until read -r n <"$number" && [[ $n =~ ^[0-9]+$ ]]; do
+        if _e2e_ended "$E2E_XVFB_PID" || _e2e_passed "$until"; then
+            _e2e_show_log "$log"
+            e2e_fail "Xvfb did not come up"
+        fi
+        sleep 0.05
+    done
+    DISPLAY=:$n
+    export DISPLAY
+
+    # Qt warns about, and some parts misbehave without, a private runtime folder.
+    XDG_RUNTIME_DIR=$E2E_TMP/runtime
+    mkdir -m 0700 "$XDG_RUNTIME_DIR"
+    export XDG_RUNTIME_DIR
+
+    # A window manager is what makes activation and focus work as on a desktop.
+    openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+    E2E_WM_PID=$!
+    e2e_defer e2e_stop "$E2E_WM_PID"
+    _e2e_deadline 10
+    until=$REPLY
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        if _e2e_ended "$E2E_WM_PID" || _e2e_passed "$until"; then
+            _e2e_show_log "$E2E_TMP/openbox.log"
+            e2e_fail "openbox did not take over the display $DISPLAY"
+        fi
+        sleep 0.05
+    done
+}
+
+# Sets REPLY to the visible windows of PID titled exactly TITLE. xdotool matches a
+# case-blind regular expression, so the title is escaped and then compared for real.
+_e2e_find_windows() {
+    local pid=$1 title=$2 re w found=()
+    re=$(printf '%s' "$title" | sed 's/[][\.*^$(){}?+|]/\\&/g')
+    for w in $(xdotool search --all --pid "$pid" --onlyvisible --name "^$re\$" 2>/dev/null); do
+        [[ $(xdotool getwindowname "$w" 2>/dev/null) == "$title" ]] && found+=("$w")
+    done
+    REPLY=${found[*]-}
+}
+
+_e2e_window_names() {
+    local w
+    for w in $(xdotool search --all --pid "$1" --onlyvisible --name '' 2>/dev/null); do
+        printf " '%s'" "$(xdotool getwindowname "$w" 2>/dev/null)"
+    done
+}
+
+# Prints the id of the first visible window of PID titled exactly TITLE.
+e2e_wait_window() {
+    local pid=$1 title=$2 until
+    _e2e_deadline "${3:-10}"
+    until=$REPLY
+    while :; do
+        _e2e_find_windows "$pid" "$title"
+        if [[ -n $REPLY ]]; then
+            printf '%s\n' "${REPLY%% *}"
+            return 0
+        fi
+        _e2e_ended "$pid" && e2e_fail "process $pid ended without showing a window '$title'"
+        _e2e_passed "$until" &&
+            e2e_fail "no window '$title' from process $pid within ${3:-10} s; it shows:$(_e2e_window_names "$pid")"
+        sleep 0.1
+    done
+}
+
+e2e_wait_no_window() {
+    local pid=$1 title=$2 until
+    _e2e_deadline "${3:-10}"
+    until=$REPLY
+    while :; do
+        _e2e_find_windows "$pid" "$title"
+        [[ -z $REPLY ]] && return 0
+        _e2e_passed "$until" && e2e_fail "window '$title' of process $pid still open after ${3:-10} s"
+        sleep 0.1
+    done
+}
+
+# Keys go to whatever has the focus, as for a person typing; sending them to a window
+# directly (key --window) delivers synthetic events that many programs ignore.
+e2e_press() {
+    local w=$1
+    shift
+    timeout 5 xdotool windowactivate --sync "$w" || e2e_fail "could not activate window $w"
+    xdotool key "$@" || e2e_fail "could not press $* in window $w"
+}
+
+# Waits for PID to end and sets E2E_EXIT_CODE to its exit code. On timeout the
+# process is killed and the test fails. Not for use inside $(...): a subshell
+# cannot wait for its parent's children.
+e2e_wait_exit() {
+    local pid=$1 until
+    _e2e_deadline "${2:-10}"
+    until=$REPLY
+    until _e2e_ended "$pid"; do
+        if _e2e_passed "$until"; then
+            e2e_stop "$pid"
+            e2e_fail "process $pid still running after ${2:-10} s; killed it"
+        fi
+        sleep 0.05
+    done
+    E2E_EXIT_CODE=0
+    wait "$pid" || E2E_EXIT_CODE=$?
+}
+
+e2e_expect_exit() {
+    local pid=$1 want=$2
+    e2e_wait_exit "$pid" "${3:-10}"
+    [[ $E2E_EXIT_CODE == "$want" ]] || e2e_fail "process $pid exited with $E2E_EXIT_CODE, expected $want"
+}
+
+e2e_screenshot() {
+    timeout 10 import -window "$1" "$2" || e2e_fail "could not take a picture of window $1 into $2"
+}
+
+e2e_assert_file_contains() {
+    local file=$1 text=$2
+    [[ -f $file ]] || e2e_fail "$file does not exist"
+    grep -qF -- "$text" "$file" && return 0
+    _e2e_show_log "$file"
+    e2e_fail "$file does not contain '$text'"
+}

@@ -1,0 +1,41 @@
+#!/bin/bash
+# Proves lib.sh against a small real X program before any test of Sorvik relies on it.
+set -euo pipefail
+. "$(dirname "$0")/lib.sh"
+
+e2e_start_display
+[[ $(stat -c %a "$XDG_RUNTIME_DIR") == 700 ]] || e2e_fail "XDG_RUNTIME_DIR is not private"
+
+# Brackets in the title would be read as a pattern if the library did not escape them,
+# and the Quit button's code shows that exit codes come through.
+title='Probe (e2e)'
+xmessage -title "$title" -buttons Quit:3 -default Quit 'hello' &
+probe=$!
+e2e_defer e2e_stop "$probe"
+
+window=$(e2e_wait_window "$probe" "$title")
+if (e2e_wait_window "$probe" 'probe (e2e)' 1) 2>/dev/null; then
+    e2e_fail "a title differing only in case was taken for the window"
+fi
+
+e2e_screenshot "$window" "$E2E_TMP/probe.png"
+[[ $(identify -format %w "$E2E_TMP/probe.png") -gt 0 ]] || e2e_fail "the picture is empty"
+
+e2e_press "$window" Return
+e2e_wait_no_window "$probe" "$title" 5
+e2e_expect_exit "$probe" 3 5
+
+# Failures must come quickly and name the cause rather than hang.
+sleep 30 &
+stuck=$!
+if (e2e_wait_window "$stuck" "$title" 1) 2>"$E2E_TMP/err"; then
+    e2e_fail "found a window for a process that has none"
+fi
+e2e_assert_file_contains "$E2E_TMP/err" "no window '$title' from process $stuck"
+if (e2e_wait_exit "$stuck" 1) 2>"$E2E_TMP/err"; then
+    e2e_fail "a process that never ends was reported as ended"
+fi
+e2e_assert_file_contains "$E2E_TMP/err" "still running"
+e2e_wait_exit "$stuck" 5
+
+echo "e2e selftest: ok"
