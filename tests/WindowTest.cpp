@@ -40,6 +40,10 @@ TEST_F(WindowTest, ControlsStandWhereTheyBelongWithTheirSettings)
 
     EXPECT_EQ(w.lblUpdCacheHeader->text(), QStringLiteral("Update cache:"));
     EXPECT_TRUE(w.lblUpdCacheHeader->font().bold());
+    // What is drawn, not only what is asked for: the real Tahoma (or its metric twin), bold.
+    EXPECT_EQ(QFontInfo(w.lblUpdCacheLocation->font()).family(), QStringLiteral("Tahoma"));
+    EXPECT_TRUE(QFontInfo(w.lblUpdCacheHeader->font()).bold());
+    EXPECT_EQ(QFontInfo(w.lblUpdCacheHeader->font()).pixelSize(), 11);
     EXPECT_EQ(w.lblUpdCacheLocation->text(), QStringLiteral("%s"));
     EXPECT_EQ(w.ProgressBar1->minimum(), 0);
     EXPECT_EQ(w.ProgressBar1->maximum(), 16);

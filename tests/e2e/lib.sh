@@ -4,13 +4,14 @@
 #
 # Source it from a bash script (set -euo pipefail is fine). Sourcing makes a scratch
 # folder, $E2E_TMP, and an EXIT trap that undoes everything the helpers started;
-# add your own clean-up with e2e_defer instead of replacing that trap.
+# add your own clean-up with e2e_defer instead of replacing that trap. Set E2E_KEEP=1
+# to keep the scratch folder (logs, screenshots) for a look after a failure.
 #
 # Every wait has a deadline, given in whole seconds. The programs being waited for
 # must be children of the calling shell (started with `prog &`), because only the
 # parent can learn their exit code.
 #
-# Needs: xvfb, openbox, xdotool, x11-utils (xprop), imagemagick (import), coreutils.
+# Needs: xvfb, openbox, xdotool, x11-utils (xprop), imagemagick (import).
 
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")
 export E2E_TMP
@@ -32,7 +33,11 @@ _e2e_on_exit() {
     for ((i = ${#_e2e_cleanup[@]} - 1; i >= 0; i--)); do
         eval "${_e2e_cleanup[i]}"
     done
-    rm -rf "$E2E_TMP"
+    if [[ -n ${E2E_KEEP-} ]]; then
+        printf 'e2e: kept %s\n' "$E2E_TMP" >&2
+    else
+        rm -rf "$E2E_TMP"
+    fi
     exit "$rc"
 }
 trap _e2e_on_exit EXIT
@@ -126,6 +131,7 @@ e2e_start_display() {
 # case-blind regular expression, so the title is escaped and then compared for real.
 _e2e_find_windows() {
     local pid=$1 title=$2 re w found=()
+    # shellcheck disable=SC2016 # the $ is one of the characters to escape
     re=$(printf '%s' "$title" | sed 's/[][\.*^$(){}?+|]/\\&/g')
     for w in $(xdotool search --all --pid "$pid" --onlyvisible --name "^$re\$" 2>/dev/null); do
         [[ $(xdotool getwindowname "$w" 2>/dev/null) == "$title" ]] && found+=("$w")

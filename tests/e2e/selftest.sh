@@ -1,15 +1,17 @@
 #!/bin/bash
 # Proves lib.sh against a small real X program before any test of Sorvik relies on it.
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR
 . "$(dirname "$0")/lib.sh"
 
 e2e_start_display
 [[ $(stat -c %a "$XDG_RUNTIME_DIR") == 700 ]] || e2e_fail "XDG_RUNTIME_DIR is not private"
 
-# Brackets in the title would be read as a pattern if the library did not escape them,
-# and the Quit button's code shows that exit codes come through.
+# Brackets in the title would be read as a pattern if the library did not escape them;
+# the typed line shows that keys reach the focused window.
 title='Probe (e2e)'
-xmessage -title "$title" -buttons Quit:3 -default Quit 'hello' &
+# shellcheck disable=SC2016 # expanded by the inner shell
+xterm -title "$title" -e sh -c 'read -r line; echo "$line" >"$E2E_TMP/typed"' &
 probe=$!
 e2e_defer e2e_stop "$probe"
 
@@ -21,13 +23,19 @@ fi
 e2e_screenshot "$window" "$E2E_TMP/probe.png"
 [[ $(identify -format %w "$E2E_TMP/probe.png") -gt 0 ]] || e2e_fail "the picture is empty"
 
-e2e_press "$window" Return
+e2e_press "$window" h e l l o Return
 e2e_wait_no_window "$probe" "$title" 5
-e2e_expect_exit "$probe" 3 5
+e2e_expect_exit "$probe" 0 5
+e2e_assert_file_contains "$E2E_TMP/typed" hello
+
+# A child that is over before anyone looks must still give its own exit code.
+sh -c 'exit 3' &
+e2e_expect_exit $! 3
 
 # Failures must come quickly and name the cause rather than hang.
 sleep 30 &
 stuck=$!
+e2e_defer e2e_stop "$stuck"
 if (e2e_wait_window "$stuck" "$title" 1) 2>"$E2E_TMP/err"; then
     e2e_fail "found a window for a process that has none"
 fi
