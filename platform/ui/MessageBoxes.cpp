@@ -28,5 +28,6 @@ void ShowMessage(MessageKind kind, const QString &message)
                     error ? QStringLiteral("Error") : QStringLiteral("Information"), message, QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setWindowModality(Qt::ApplicationModal);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
