@@ -38,6 +38,20 @@ protected:
     QString path;
 };
 
+// A connection, a transaction on it and a statement in that transaction.
+struct Wired
+{
+    Wired()
+    {
+        tr.SetDefaultDatabase(&db);
+        sql.SetDatabase(&db);
+        sql.SetTransaction(&tr);
+    }
+    TIBDatabase db;
+    TIBTransaction tr;
+    TIBSQL sql;
+};
+
 TEST_F(IBClientTest, OpensByPlainPathTestsAndClosesHarmlessly)
 {
     TIBDatabase db;
@@ -117,12 +131,10 @@ TEST_F(IBClientTest, DatabaseHeldOpenByAnotherProcessIsAnError)
 
 TEST_F(IBClientTest, TransactionAndStatementFollowTheirActiveFlag)
 {
-    TIBDatabase db;
-    TIBTransaction tr;
-    TIBSQL sql;
-    tr.SetDefaultDatabase(&db);
-    sql.SetDatabase(&db);
-    sql.SetTransaction(&tr);
+    Wired w;
+    TIBDatabase &db = w.db;
+    TIBTransaction &tr = w.tr;
+    TIBSQL &sql = w.sql;
     EXPECT_THROW(tr.StartTransaction(), EIBClientError) << "database not open";
     Connect(db, path);
 
@@ -166,12 +178,10 @@ TEST_F(IBClientTest, TransactionAndStatementFollowTheirActiveFlag)
 
 TEST_F(IBClientTest, CloseRollsBackWhatItsTransactionLeftRunning)
 {
-    TIBDatabase db;
-    TIBTransaction tr;
-    TIBSQL sql;
-    tr.SetDefaultDatabase(&db);
-    sql.SetDatabase(&db);
-    sql.SetTransaction(&tr);
+    Wired w;
+    TIBDatabase &db = w.db;
+    TIBTransaction &tr = w.tr;
+    TIBSQL &sql = w.sql;
     Connect(db, path);
     tr.StartTransaction();
     sql.SQL << QStringLiteral("DELETE FROM UPDATE_CACHE");

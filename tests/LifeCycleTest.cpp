@@ -12,14 +12,6 @@
 
 namespace {
 
-bool GuardIsFree()
-{
-    GuardHandle probe = 0;
-    const bool free = CreateNamedGuard(AppMutexName, probe) == GuardResult::Owned;
-    ReleaseNamedGuard(probe);
-    return free;
-}
-
 class LifeCycleTest : public testing::Test
 {
 protected:

@@ -31,14 +31,6 @@ QString ErrorLine(const QString &className, const QString &message)
     return QStringLiteral("ERROR (") + className + QStringLiteral(") with message: [") + message + QStringLiteral("].");
 }
 
-bool GuardIsFree()
-{
-    GuardHandle probe = 0;
-    const bool free = CreateNamedGuard(AppMutexName, probe) == GuardResult::Owned;
-    ReleaseNamedGuard(probe);
-    return free;
-}
-
 class StartupTest : public testing::Test
 {
 protected:

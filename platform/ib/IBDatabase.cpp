@@ -75,14 +75,19 @@ void TIBDatabase::Open()
 
 void TIBDatabase::Close()
 {
+    ISC_STATUS_ARRAY status = {};
+    DetachFromEngine(status);
+    CheckStatus(status, "isc_detach_database");
+}
+
+void TIBDatabase::DetachFromEngine(ISC_STATUS *status) noexcept
+{
     if (!Connected())
         return;
     ReleaseDependents();
-    ISC_STATUS_ARRAY status = {};
     IBClient().isc_detach_database(status, &m_handle);
     // Whatever the engine says, this connection is done with; never retry a detach.
     m_handle = 0;
-    CheckStatus(status, "isc_detach_database");
 }
 
 bool TIBDatabase::TestConnected()
@@ -111,12 +116,8 @@ void TIBDatabase::ReleaseDependents() noexcept
 
 void TIBDatabase::ForceClose() noexcept
 {
-    if (!Connected())
-        return;
-    ReleaseDependents();
-    ISC_STATUS_ARRAY status = {};
-    IBClient().isc_detach_database(status, &m_handle);
-    m_handle = 0;
+    ISC_STATUS_ARRAY ignored = {};
+    DetachFromEngine(ignored);
 }
 
 void TIBDatabase::Attach(TIBTransaction *transaction) { m_transactions.push_back(transaction); }

@@ -53,6 +53,8 @@ private:
     void Attach(TIBSQL *statement);
     void Detach(TIBSQL *statement);
     void ReleaseDependents() noexcept;
+    // Detaches (when connected) and leaves the engine's answer in `status`.
+    void DetachFromEngine(ISC_STATUS *status) noexcept;
     void ForceClose() noexcept;
 
     QString m_databaseName;

@@ -5,7 +5,18 @@
 #include "workflow/RunLog.h"
 #include "workflow/umain.h"
 
+#include "platform/system/InstanceGuard.h"
+
 #include <memory>
+
+// Whether another holder could take the instance guard right now.
+inline bool GuardIsFree()
+{
+    GuardHandle probe = 0;
+    const bool free = CreateNamedGuard(AppMutexName, probe) == GuardResult::Owned;
+    ReleaseNamedGuard(probe);
+    return free;
+}
 
 // The main window of one in-process run, torn down as the program does it
 // (FormDestroy, then freed), whatever the test did in between.
