@@ -8,11 +8,12 @@ void RegisterTahoma()
 {
     if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
         return;
-    for (const char *file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
-        const QString path = QString::fromLatin1(file);
-        if (QFile::exists(path))
-            QFontDatabase::addApplicationFont(path);
-    }
+    // Only the regular face: with Wine's bold face registered beside it, Qt
+    // draws both weights with the wrong outlines; alone, the regular face is
+    // drawn right and Qt emboldens it where bold is asked for.
+    const QString path = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
+    if (QFile::exists(path))
+        QFontDatabase::addApplicationFont(path);
 }
 } // namespace
 
