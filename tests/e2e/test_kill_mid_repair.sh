@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# SIGKILL in the middle of a repair: the database still opens and validates,
+# exactly the committed steps are done (a prefix of the list, table by table),
+# the backup is the cache as it was, and a second run on the same list
+# finishes the job.
+set -euo pipefail
+. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/product.sh"
+
+COUNT=1000
+FILES=20
+TABLES=(FILES_TO_COPY UPDATE_CACHE UPDATE_DEPENDENCY UPDATE_LOG)
+CACHE=$PRODUCT/db/Updatecache.fdb
+
+# Without an index every DELETE scans its table: the run lasts long enough
+# (tens of seconds here) to be caught in the middle.
+make_cache --files "$FILES" --no-index --generate K "$COUNT" KEEP
+ids=()
+for ((i = 1; i <= COUNT; i++)); do ids+=("K$i"); done
+write_list "${ids[@]}"
+
+isql() {
+    isql-fb -q -u "$DB_USER" -p x "$CACHE" 2>&1
+}
+
+# How many listed updates are gone from TABLE, after checking that they are
+# exactly K1..Km and that every update still there is whole.
+removed_from() {
+    local table=$1 per=1 out rows distinct maxgone
+    [[ $table == FILES_TO_COPY ]] && per=$FILES
+    out=$(printf "SET HEADING OFF;\nSELECT COUNT(*), COUNT(DISTINCT UPDATE_ID) FROM %s WHERE UPDATE_ID <> 'KEEP';\n" \
+        "$table" | isql | tr -s ' \n' '  ')
+    read -r rows distinct <<<"$out" || true
+    [[ $rows =~ ^[0-9]+$ && $distinct =~ ^[0-9]+$ ]] || e2e_fail "cannot read $table: $out"
+    ((rows == distinct * per)) || e2e_fail "$table holds a partly removed update ($rows rows of $distinct updates)"
+    # The highest-numbered update left out must be K(removed): nothing skipped, nothing beyond.
+    out=$(printf "SET HEADING OFF;\nSELECT MIN(CAST(SUBSTRING(UPDATE_ID FROM 2) AS INTEGER)) FROM %s WHERE UPDATE_ID <> 'KEEP';\n" \
+        "$table" | isql | tr -d ' \n')
+    local gone=$((COUNT - distinct))
+    if ((distinct > 0)); then
+        [[ $out =~ ^[0-9]+$ ]] || e2e_fail "cannot read $table: $out"
+        ((out == gone + 1)) || e2e_fail "$table: $gone updates gone but the first one left is K$out"
+    fi
+    printf '%s\n' "$gone"
+}
+
+expect_keep_whole() {
+    expect_rows FILES_TO_COPY KEEP "$FILES"
+    expect_rows UPDATE_CACHE KEEP 1
+    expect_rows UPDATE_DEPENDENCY KEEP 1
+    expect_rows UPDATE_LOG KEEP 1
+}
+
+# gfix -v -full: no error of any kind. Warnings pass, shown in the test's
+# output: a kill can leave a pointer page's "swept" bits behind its data
+# page's, which the engine itself puts right.
+validate() {
+    local out line
+    out=$(gfix -v -full -user "$DB_USER" -password x "$CACHE" 2>&1) || e2e_fail "gfix failed: $out"
+    while IFS= read -r line; do
+        [[ -z $line || $line == 'Summary of validation errors' ]] && continue
+        [[ $line =~ ^[[:space:]]*Number\ of\ .*\ warnings[[:space:]]*:\ *[0-9]+$ ]] && continue
+        e2e_fail "validation found faults: $out"
+    done <<<"$out"
+    [[ -z $out ]] || echo "validation warnings: $out"
+}
+
+e2e_start_display
+start_sorvik
+window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
+sleep 0.5
+touched=$(stat -c %.9Y "$CACHE")
+e2e_press "$window" alt+r
+# The engine writes the file at each commit: the first change is the first step done.
+_e2e_deadline 20
+until=$REPLY
+while [[ $(stat -c %.9Y "$CACHE") == "$touched" ]]; do
+    _e2e_passed "$until" && e2e_fail "the repair never wrote to the database"
+    sleep 0.05
+done
+sleep 1.5
+kill -KILL "$SORVIK_PID"
+e2e_expect_exit "$SORVIK_PID" 137 10
+
+[[ ! -e $PRODUCT/log ]] || e2e_fail "a killed run wrote a run log"
+guard_is_free || e2e_fail "the guard outlived the killed run"
+backups=("$PRODUCT"/db/Updatecache.before_repair_on_*)
+[[ ${#backups[@]} -eq 1 ]] || e2e_fail "expected one backup, found: ${backups[*]}"
+backup=${backups[0]}
+cmp -s "$backup" "$E2E_TMP/cache.before" || e2e_fail "the backup differs from the cache as it was"
+
+validate
+gone=()
+for table in "${TABLES[@]}"; do gone+=("$(removed_from "$table")"); done
+echo "removed per table after the kill: ${gone[*]}"
+# Steps run in list order, four tables per update: the tables done form one prefix.
+((gone[0] >= gone[1] && gone[1] >= gone[2] && gone[2] >= gone[3] && gone[3] >= gone[0] - 1)) ||
+    e2e_fail "the tables done are no prefix of the run: ${gone[*]}"
+((gone[3] > 0)) || e2e_fail "killed before a single update was removed; nothing was tested"
+((gone[0] < COUNT)) || e2e_fail "the repair finished before the kill; nothing was tested"
+expect_keep_whole
+
+# The same list again: what is gone already deletes nothing, the rest goes.
+start_sorvik
+window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
+sleep 0.5
+e2e_press "$window" alt+r
+box=$(e2e_wait_window "$SORVIK_PID" Information 150)
+e2e_press "$box" Return
+e2e_wait_no_window "$SORVIK_PID" Information 10
+e2e_press "$window" Escape
+e2e_expect_exit "$SORVIK_PID" 0 15
+
+expect_log_entry last "Done."
+validate
+for table in "${TABLES[@]}"; do
+    [[ $(removed_from "$table") == "$COUNT" ]] || e2e_fail "$table still holds listed updates"
+done
+expect_keep_whole
+cmp -s "$backup" "$E2E_TMP/cache.before" || e2e_fail "the first backup changed"
+echo ok
