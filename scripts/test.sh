@@ -1,8 +1,22 @@
 #!/usr/bin/env bash
-# The whole test suite from a fresh machine: dependencies, build, every test.
+# The whole test suite from a fresh machine: dependencies, build, every test;
+# then the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (build-asan/), and a minute of fuzzing the update-list decoder (build-fuzz/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 ctest --test-dir build -j2 --output-on-failure --timeout 300
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVIK_SANITIZE=ON
+cmake --build build-asan -j"$(nproc)"
+# No leak check: at exit, memory is still held on purpose by the client
+# library (loaded once, never unloaded: the embedded engine does not survive
+# it) and by threads of Qt's platform plugins that are not ours to join, and
+# which of those LeakSanitizer sees varies from one machine to the next.
+# Every other error of either sanitizer ends the process and fails its test.
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan -j2 --output-on-failure --timeout 600
+
+bash tests/fuzz/run.sh 60

@@ -431,16 +431,23 @@ struct LeakCase {
     const char *name;
     // Builds the fault in the product folder; may hand back a process that holds something.
     std::function<std::unique_ptr<Holder>(ProductFolder &, const QString &secret)> arrange;
-    QString box; // what the user is shown first
+    QString box;        // what the user is shown first
+    bool backup = true; // whether start-up got as far as the backup
     bool withoutClientLibrary = false;
+    QString droppedTable = QString();
 };
 
-TEST_F(ReliabilityTest, PasswordAppearsInNoOutputWhateverFails)
+// Every fault of the matrix once more, through the whole run: the cache keeps
+// everything but the rows the repair got to delete, the backup (when start-up
+// got that far) is the cache as it was, and the password is in no output.
+TEST_F(ReliabilityTest, NoFaultLosesDataOrShowsThePassword)
 {
     // Quotes, a percent sign and a non-ASCII letter, to tempt any quoting or
     // formatting that might pass it on.
     const QString secret = QStringLiteral("Secr3t-'\"%1;\u03A9-9xq");
-    auto cache = [](ProductFolder &p) { p.CreateCache({QStringLiteral("A"), QStringLiteral("B")}); };
+    auto cache = [](ProductFolder &p) {
+        p.CreateCache({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("KEEP")});
+    };
     auto execute = [](ProductFolder &p, const QString &sql) { fixture::Connection(p.CachePath()).Execute(sql); };
     const LeakCase cases[] = {
         {"client library cannot be loaded",
@@ -448,10 +455,10 @@ TEST_F(ReliabilityTest, PasswordAppearsInNoOutputWhateverFails)
              // This process must not load the library: the fixture comes from another one.
              QProcess::execute(QFileInfo(QStringLiteral(SORVIK_HOLDER)).absolutePath() +
                                    QStringLiteral("/sorvik_make_cache"),
-                               {p.CachePath(), QStringLiteral("A"), QStringLiteral("B")});
+                               {p.CachePath(), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("KEEP")});
              return nullptr;
          },
-         AccessFailureMessage, true},
+         AccessFailureMessage, true, true},
         {"all goes well", [&](ProductFolder &p, const QString &) { cache(p); return nullptr; }, Repaired},
         {"not a database",
          [](ProductFolder &p, const QString &) {
@@ -477,7 +484,7 @@ TEST_F(ReliabilityTest, PasswordAppearsInNoOutputWhateverFails)
              cache(p);
              return std::make_unique<Holder>(QStringLiteral("guard"), AppMutexName);
          },
-         QStringLiteral("An instance of this application or an instance of Vestrel is already running.")},
+         QStringLiteral("An instance of this application or an instance of Vestrel is already running."), false},
         {"list cannot be read",
          [&](ProductFolder &p, const QString &) {
              cache(p);
@@ -485,7 +492,7 @@ TEST_F(ReliabilityTest, PasswordAppearsInNoOutputWhateverFails)
              QFile::link(QStringLiteral("/proc/self/mem"), p.ListPath());
              return nullptr;
          },
-         AccessFailureMessage},
+         AccessFailureMessage, false},
         {"backup cannot be written",
          [&](ProductFolder &p, const QString &) {
              cache(p);
@@ -495,7 +502,7 @@ TEST_F(ReliabilityTest, PasswordAppearsInNoOutputWhateverFails)
                                now.addSecs(s).toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")));
              return nullptr;
          },
-         AccessFailureMessage},
+         AccessFailureMessage, false},
         {"password longer than a connection parameter",
          [&](ProductFolder &p, const QString &secret) {
              cache(p);
@@ -519,7 +526,7 @@ TEST_F(ReliabilityTest, PasswordAppearsInNoOutputWhateverFails)
              execute(p, QStringLiteral("DROP TABLE UPDATE_LOG"));
              return nullptr;
          },
-         NotRepaired},
+         NotRepaired, true, false, QStringLiteral("UPDATE_LOG")},
         {"trigger refuses a delete",
          [&](ProductFolder &p, const QString &) {
              cache(p);
@@ -548,10 +555,27 @@ TEST_F(ReliabilityTest, PasswordAppearsInNoOutputWhateverFails)
         qputenv("SORVIK_DB_PASSWORD", secret.toUtf8());
         p.WriteList(QStringList{QStringLiteral("A"), QStringLiteral("B")});
         auto holder = c.arrange(p, secret);
+        const QByteArray before = Digest(p.CachePath());
         const RunOutputs out = RunAsTheProgramDoes(p);
+        const bool repairRan = c.box == Repaired || c.box == NotRepaired;
+        if (!repairRan)
+            EXPECT_EQ(Digest(p.CachePath()), before) << "start-up changed the cache";
+        // Before the holder lets go: its own detach writes to the file.
         holder.reset();
         if (c.withoutClientLibrary)
             SetClientLibraryNameForTesting(QStringLiteral("libfbclient.so.2"));
+        if (c.backup) {
+            ASSERT_EQ(p.Backups().size(), 1);
+            EXPECT_EQ(Digest(p.Path(QStringLiteral("db/")) + p.Backups().first()), before);
+        } else {
+            EXPECT_TRUE(p.Backups().isEmpty());
+        }
+        if (repairRan) {
+            fixture::Connection check(p.CachePath());
+            for (const QString &table : fixture::Tables())
+                if (table != c.droppedTable)
+                    EXPECT_EQ(check.Count(table, QStringLiteral("KEEP")), RowsPerUpdate(table)) << table.toStdString();
+        }
 
         ASSERT_FALSE(out.Boxes.isEmpty()) << "the fault was not produced";
         EXPECT_EQ(out.Boxes.first(), c.box) << out.Log.join('\n').toStdString();
