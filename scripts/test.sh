@@ -2,12 +2,15 @@
 # The whole test suite from a fresh machine: dependencies, build, every test;
 # then the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-asan/), and a minute of fuzzing the update-list decoder (build-fuzz/).
+# A failing stage does not hide the ones after it; any failure fails the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+failed=()
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
-ctest --test-dir build -j2 --output-on-failure --timeout 300
+ctest --test-dir build -j2 --output-on-failure --timeout 300 || failed+=("tests")
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVIK_SANITIZE=ON
 cmake --build build-asan -j"$(nproc)"
@@ -17,6 +20,12 @@ cmake --build build-asan -j"$(nproc)"
 # which of those LeakSanitizer sees varies from one machine to the next.
 # Every other error of either sanitizer ends the process and fails its test.
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan -j2 --output-on-failure --timeout 600
+  ctest --test-dir build-asan -j2 --output-on-failure --timeout 600 || failed+=("tests under the sanitizers")
 
-bash tests/fuzz/run.sh 60
+bash tests/fuzz/run.sh 60 || failed+=("fuzzing")
+
+if [ ${#failed[@]} -gt 0 ]; then
+  printf 'FAILED: %s\n' "${failed[@]}" >&2
+  exit 1
+fi
+echo "All tests passed."
