@@ -338,7 +338,8 @@ TEST_P(RandomIdTest, RepairRemovesExactlyTheRowsOfTheListedIds)
     }
     // In a drawn order, one of them twice.
     QStringList list = listed;
-    std::shuffle(list.begin(), list.end(), draw.rng);
+    for (int i = static_cast<int>(list.size()) - 1; i > 0; --i)
+        list.swapItemsAt(i, draw.Below(i + 1));
     list << list[draw.Below(static_cast<int>(list.size()))];
 
     QString shown;
