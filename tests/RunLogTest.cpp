@@ -130,4 +130,38 @@ TEST_F(RunLogTest, FileInPlaceOfTheLogFolderFailsTheSaveAndKeepsTheRunLog)
     EXPECT_EQ(LogList->size(), 1);
 }
 
+TEST_F(RunLogTest, SavedFileIsTheEntriesEachEndedByCrLfWithoutBomReplacingAnOlderOne)
+{
+    const QString path = Folder() + QStringLiteral("out.log");
+    {
+        TRunLog older;
+        older.append(QStringLiteral("old"));
+        older.SaveTo(path);
+    }
+    TRunLog log;
+    for (const QString &entry : {QStringLiteral("a"), QStringLiteral("b\r\nc"), QStringLiteral("\u00FC")})
+        log.append(entry);
+    EXPECT_EQ(log.size(), 3);
+    EXPECT_EQ(log.Entries(), (QStringList{"a", "b\r\nc", QStringLiteral("\u00FC")}));
+    log.SaveTo(path);
+    log.append(QStringLiteral("after the save"));
+    EXPECT_EQ(log.last(), QStringLiteral("after the save"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("a\r\nb\r\nc\r\n\xC3\xBC\r\n"));
+}
+
+TEST_F(RunLogTest, SaveToAFolderThatIsNotThereNamesTheFile)
+{
+    const QString path = Folder() + QStringLiteral("no/such/folder/out.log");
+    TRunLog log;
+    log.append(QStringLiteral("x"));
+    try {
+        log.SaveTo(path);
+        FAIL() << "no error";
+    } catch (const EFCreateError &e) {
+        EXPECT_TRUE(e.Message().contains(path)) << e.what();
+    }
+}
+
 } // namespace

@@ -1,8 +1,6 @@
 #include "platform/system/Exceptions.h"
 #include "platform/system/TextFiles.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,29 +64,6 @@ TEST(TextFiles, LoadNamesTheFileWhenItCannotBeRead)
         EXPECT_TRUE(e.Message().contains(QStringLiteral("/proc/self/mem"))) << e.what();
     }
     EXPECT_THROW(LoadTextFileLines(QStringLiteral("/nonexistent/Sorvik.lst")), EFOpenError);
-}
-
-TEST(TextFiles, SaveEndsEveryLineWithCrLfWithoutBomAndReplaces)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("out.log"));
-    SaveTextFileLines(path, {QStringLiteral("old")});
-    SaveTextFileLines(path, {QStringLiteral("a"), QStringLiteral("b\r\nc"), QStringLiteral("\u00FC")});
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("a\r\nb\r\nc\r\n\xC3\xBC\r\n"));
-}
-
-TEST(TextFiles, SaveFailureNamesTheFile)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("no/such/folder/out.log"));
-    try {
-        SaveTextFileLines(path, {QStringLiteral("x")});
-        FAIL() << "no error";
-    } catch (const EFCreateError &e) {
-        EXPECT_TRUE(e.Message().contains(path)) << e.what();
-    }
 }
 
 } // namespace

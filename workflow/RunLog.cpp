@@ -1,18 +1,84 @@
 #include "workflow/RunLog.h"
 
 #include "platform/system/Exceptions.h"
-#include "platform/system/TextFiles.h"
 #include "platform/system/TimeStamps.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryFile>
 
-QStringList *LogList = nullptr;
+TRunLog *LogList = nullptr;
+
+namespace {
+const QByteArray LineEnd("\r\n");
+}
+
+TRunLog::TRunLog()
+{
+    auto spool = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/Sorvik-run-XXXXXX.log"));
+    if (spool->open()) {
+        m_spool = std::move(spool);
+    } else {
+        // No temporary folder to write to: the run log still works, in memory.
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->open(QIODevice::ReadWrite);
+        m_spool = std::move(buffer);
+    }
+}
+
+TRunLog::~TRunLog() = default;
+
+void TRunLog::append(const QString &entry)
+{
+    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+    QByteArray bytes = encoder.encode(entry);
+    m_lengths.push_back(static_cast<std::uint32_t>(bytes.size()));
+    bytes += LineEnd;
+    m_spool->write(bytes);
+}
+
+QStringList TRunLog::Entries() const
+{
+    const qint64 end = m_spool->pos();
+    m_spool->seek(0);
+    const QByteArray bytes = m_spool->read(end);
+    m_spool->seek(end);
+
+    QStringList entries;
+    entries.reserve(size());
+    qsizetype at = 0;
+    for (const std::uint32_t length : m_lengths) {
+        QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+        entries << decoder.decode(QByteArrayView(bytes).sliced(at, length));
+        at += length + LineEnd.size();
+    }
+    return entries;
+}
+
+void TRunLog::SaveTo(const QString &path) const
+{
+    const qint64 end = m_spool->pos();
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly) && m_spool->seek(0);
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (qint64 left = end; ok && left > 0;) {
+        const qint64 n = m_spool->read(chunk.data(), std::min<qint64>(chunk.size(), left));
+        ok = n > 0 && file.write(chunk.constData(), n) == n;
+        left -= n;
+    }
+    m_spool->seek(end);
+    if (!ok || !file.commit())
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+}
 
 void CreateRunLog()
 {
     if (!LogList)
-        LogList = new QStringList;
+        LogList = new TRunLog;
 }
 
 void AppendToRunLog(const QString &message)
@@ -45,7 +111,7 @@ void SaveRunLog(const QString &programFolder)
                                                      ? QStringLiteral(" A file of that name is in the way.")
                                                      : QString()));
         }
-        SaveTextFileLines(folder + RunLogFileName(), *LogList);
+        LogList->SaveTo(folder + RunLogFileName());
     }
     delete LogList;
     LogList = nullptr;

@@ -3,9 +3,7 @@
 #include "platform/system/Exceptions.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace {
 
@@ -66,18 +64,4 @@ QStringList LoadTextFileLines(const QString &path)
     if (file.error() != QFileDevice::NoError)
         throw EFOpenError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
     return DecodeTextLines(bytes);
-}
-
-void SaveTextFileLines(const QString &path, const QStringList &lines)
-{
-    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
-    QByteArray bytes;
-    for (const QString &line : lines) {
-        bytes += encoder.encode(line);
-        bytes += "\r\n";
-    }
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
 }

@@ -14,9 +14,3 @@ QStringList DecodeTextLines(const QByteArray &bytes);
 // Reads and decodes a file as above. Throws EFOpenError naming the file and the
 // operating system's reason when it cannot be opened or read.
 QStringList LoadTextFileLines(const QString &path);
-
-// Writes each line followed by CR LF, in the system's code page, without a
-// byte-order mark, replacing a file of that name as a whole (a failed write
-// leaves the old file, or none). Throws EFCreateError naming the file and the
-// reason when it cannot be written.
-void SaveTextFileLines(const QString &path, const QStringList &lines);
