@@ -6,6 +6,17 @@
 
 namespace {
 
+// The window as the program brings it up: created, shown, and ready once its
+// one-shot start-up timer has run.
+void BringUp(WindowRun &run)
+{
+    run->FormCreate();
+    ASSERT_FALSE(run->TerminateApplication());
+    run->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(run.Window.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run->btnApplyFix->isEnabled(); }, 5000));
+}
+
 class WindowTest : public testing::Test
 {
 protected:
@@ -71,15 +82,12 @@ TEST_F(WindowTest, ControlsStandWhereTheyBelongWithTheirSettings)
 
 TEST_F(WindowTest, CloseHasTheFocusAndEscOrAltCCloseTheWindow)
 {
-    product.CreateCache({QStringLiteral("A")});
-    product.WriteList(QStringList{QStringLiteral("A")});
     for (const auto &key : {std::pair{Qt::Key_Escape, Qt::NoModifier}, std::pair{Qt::Key_C, Qt::AltModifier}}) {
         ProductFolder p;
         p.CreateCache({QStringLiteral("A")});
         p.WriteList(QStringList{QStringLiteral("A")});
-        ReadyRun run(p);
-        run->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(run.Window.get()));
+        WindowRun run;
+        BringUp(run);
         EXPECT_EQ(QApplication::focusWidget(), run->btnClose);
         // Esc also from another control than the Close button.
         run->btnApplyFix->setFocus();
@@ -96,9 +104,8 @@ TEST_F(WindowTest, AltRAndEnterPressRepair)
         ProductFolder p;
         p.CreateCache({QStringLiteral("A")});
         p.WriteList(QStringList{QStringLiteral("A")});
-        ReadyRun run(p);
-        run->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(run.Window.get()));
+        WindowRun run;
+        BringUp(run);
         run->btnApplyFix->setFocus();
         QTest::keyClick(run->windowHandle(), key.first, key.second);
         ASSERT_TRUE(QTest::qWaitFor([&] { return p.Boxes.size() == 1; }, 3000));

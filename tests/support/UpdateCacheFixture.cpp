@@ -111,8 +111,7 @@ void Connection::InsertUpdateWithIdExpression(const QString &id, int filesPerUpd
                            "INSERT INTO UPDATE_DEPENDENCY VALUES (%1, 'BASE'); "
                            "INSERT INTO UPDATE_LOG VALUES (%1, CURRENT_TIMESTAMP, 'downloaded'); "
                            "END")
-                .arg(id)
-                .arg(filesPerUpdate));
+                .arg(id, QString::number(filesPerUpdate)));
 }
 
 QStringList Connection::Ids(const QString &table)
