@@ -87,9 +87,10 @@ void TfrmSorvikMain::Log(const QString &AMessage)
 
 void TfrmSorvikMain::SignalProgressStep()
 {
+    // The repair keeps the message loop busy, so the bar must paint now, not
+    // when the loop is free again: setValue repaints at once whenever the
+    // step changes what the bar shows, and only then.
     ProgressBar1->setValue(ProgressBar1->value() + 1);
-    // The repair keeps the message loop busy: paint now, not when it is free again.
-    ProgressBar1->repaint();
 }
 
 bool TfrmSorvikMain::CreateAppMutex()
