@@ -14,6 +14,7 @@ box=$(e2e_wait_window "$SORVIK_PID" Error 15)
 e2e_press "$box" Return
 e2e_expect_exit "$SORVIK_PID" 0 15
 expect_log_entry first "An instance of this application or an instance of Vestrel is already running."
+expect_log_entry last "An instance of this application or an instance of Vestrel is already running."
 [[ -z $(ls "$PRODUCT/db" | grep before_repair_on_ || true) ]] || e2e_fail "a backup was made"
 cmp -s "$PRODUCT/db/Updatecache.fdb" "$E2E_TMP/cache.before" || e2e_fail "the cache changed"
 echo ok
