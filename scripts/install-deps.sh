@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev
   libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils
   googletest libgmock-dev
-  xvfb xauth openbox xdotool x11-utils imagemagick fonts-wine
+  xvfb xauth openbox xdotool x11-utils imagemagick fonts-wine time
   clang libclang-rt-14-dev
 )
 
