@@ -47,17 +47,6 @@ int RowsPerUpdate(const QString &table)
     return table == QStringLiteral("FILES_TO_COPY") ? 3 : 1;
 }
 
-QStringList RemoveUpdateLines(const QString &id)
-{
-    QStringList lines;
-    for (const QString &table : UpdateCacheTables)
-        lines << QStringLiteral("Start the Transaction.") << QStringLiteral("Execute the SQL query.")
-              << QStringLiteral("Commit the Transaction.")
-              << QStringLiteral("Successfully removed update [") + id + QStringLiteral("] from table [") + table +
-                     QStringLiteral("].");
-    return lines;
-}
-
 // The rows of `table` that a fixture with `ids` holds, as Connection::Ids gives them.
 QStringList FixtureRows(const QString &table, const QStringList &ids)
 {

@@ -6,22 +6,6 @@
 
 namespace {
 
-QStringList RemoveUpdateLines(const QString &id)
-{
-    QStringList lines;
-    for (const QString &table : UpdateCacheTables)
-        lines << QStringLiteral("Start the Transaction.") << QStringLiteral("Execute the SQL query.")
-              << QStringLiteral("Commit the Transaction.")
-              << QStringLiteral("Successfully removed update [") + id + QStringLiteral("] from table [") + table +
-                     QStringLiteral("].");
-    return lines;
-}
-
-QString UpdateLine(int n, const QString &id)
-{
-    return QStringLiteral("Update no. [%1] with ID [%2] - Successfully removed.").arg(n).arg(id);
-}
-
 const QString Repaired = QStringLiteral("Your update cache has been repaired.");
 const QString NotRepaired = QStringLiteral("Your update database could not be repaired!");
 

@@ -1,5 +1,6 @@
 #include "tests/support/ProductFolder.h"
 
+#include "database/uUpdateCacheCleanerDataModule.h"
 #include "platform/system/ProgramFile.h"
 
 #include <QDir>
@@ -95,4 +96,20 @@ QStringList WithoutStamps(const QStringList &entries)
         texts << text;
     }
     return texts;
+}
+
+QStringList RemoveUpdateLines(const QString &id)
+{
+    QStringList lines;
+    for (const QString &table : UpdateCacheTables)
+        lines << QStringLiteral("Start the Transaction.") << QStringLiteral("Execute the SQL query.")
+              << QStringLiteral("Commit the Transaction.")
+              << QStringLiteral("Successfully removed update [") + id + QStringLiteral("] from table [") + table +
+                     QStringLiteral("].");
+    return lines;
+}
+
+QString UpdateLine(int n, const QString &id)
+{
+    return QStringLiteral("Update no. [%1] with ID [%2] - Successfully removed.").arg(QString::number(n), id);
 }

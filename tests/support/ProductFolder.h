@@ -52,3 +52,8 @@ private:
 
 // The text of each run log entry without its "[time] " stamp.
 QStringList WithoutStamps(const QStringList &entries);
+
+// The sixteen entries that removing one update from the four tables logs.
+QStringList RemoveUpdateLines(const QString &id);
+// The entry that follows them for the n-th update of the list.
+QString UpdateLine(int n, const QString &id);
