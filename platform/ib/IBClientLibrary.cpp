@@ -67,15 +67,12 @@ const IBClientLibrary &IBClient()
     try {
         Resolve(*library, client->isc_attach_database, "isc_attach_database");
         Resolve(*library, client->isc_detach_database, "isc_detach_database");
-        Resolve(*library, client->isc_create_database, "isc_create_database");
-        Resolve(*library, client->isc_drop_database, "isc_drop_database");
         Resolve(*library, client->isc_database_info, "isc_database_info");
         Resolve(*library, client->isc_start_multiple, "isc_start_multiple");
         Resolve(*library, client->isc_commit_transaction, "isc_commit_transaction");
         Resolve(*library, client->isc_rollback_transaction, "isc_rollback_transaction");
         Resolve(*library, client->isc_dsql_allocate_statement, "isc_dsql_allocate_statement");
         Resolve(*library, client->isc_dsql_prepare, "isc_dsql_prepare");
-        Resolve(*library, client->isc_dsql_describe, "isc_dsql_describe");
         Resolve(*library, client->isc_dsql_execute, "isc_dsql_execute");
         Resolve(*library, client->isc_dsql_execute_immediate, "isc_dsql_execute_immediate");
         Resolve(*library, client->isc_dsql_fetch, "isc_dsql_fetch");

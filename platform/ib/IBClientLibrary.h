@@ -10,15 +10,12 @@ struct IBClientLibrary
 {
     decltype(&::isc_attach_database) isc_attach_database = nullptr;
     decltype(&::isc_detach_database) isc_detach_database = nullptr;
-    decltype(&::isc_create_database) isc_create_database = nullptr;
-    decltype(&::isc_drop_database) isc_drop_database = nullptr;
     decltype(&::isc_database_info) isc_database_info = nullptr;
     decltype(&::isc_start_multiple) isc_start_multiple = nullptr;
     decltype(&::isc_commit_transaction) isc_commit_transaction = nullptr;
     decltype(&::isc_rollback_transaction) isc_rollback_transaction = nullptr;
     decltype(&::isc_dsql_allocate_statement) isc_dsql_allocate_statement = nullptr;
     decltype(&::isc_dsql_prepare) isc_dsql_prepare = nullptr;
-    decltype(&::isc_dsql_describe) isc_dsql_describe = nullptr;
     decltype(&::isc_dsql_execute) isc_dsql_execute = nullptr;
     decltype(&::isc_dsql_execute_immediate) isc_dsql_execute_immediate = nullptr;
     decltype(&::isc_dsql_fetch) isc_dsql_fetch = nullptr;
