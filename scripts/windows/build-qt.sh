@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds a static Qt (Core, Gui, Widgets) for MinGW-w64 from Debian's own
+# qt6-base source, once per machine and architecture, into a cache folder
+# outside the repo keyed by the Qt version and the options below.
+#   usage: build-qt.sh i686|x86_64        prints the install prefix on stdout
+# SORVIK_CACHE sets the cache folder (default ~/.cache/sorvik).
+set -euo pipefail
+arch=${1:?usage: build-qt.sh i686|x86_64}
+case "$arch" in i686|x86_64) ;; *) echo "unknown architecture: $arch" >&2; exit 2 ;; esac
+here=$(cd "$(dirname "$0")" && pwd)
+cache=${SORVIK_CACHE:-$HOME/.cache/sorvik}
+version=6.4.2
+
+# Everything the tool does not use is left out: it shortens the build and the binary.
+options=(
+  -DBUILD_SHARED_LIBS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
+  -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_testlib=OFF -DFEATURE_xml=OFF
+  -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_dbus=OFF
+  -DFEATURE_tabletevent=OFF
+  -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF -DFEATURE_vulkan=OFF
+  -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
+  -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF
+  -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_doubleconversion=OFF
+  -DFEATURE_freetype=OFF -DFEATURE_fontconfig=OFF -DFEATURE_harfbuzz=OFF
+  -DFEATURE_graphicsview=OFF -DFEATURE_textodfwriter=OFF
+  -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
+)
+key=$(printf '%s\n' "$version" "$arch" "${options[@]}" | sha256sum | cut -c1-12)
+prefix="$cache/qt-$version-$arch-mingw-static-$key"
+if [ -f "$prefix/.complete" ]; then echo "$prefix"; exit 0; fi
+
+mkdir -p "$cache"
+src="$cache/src/qt6-base-$version"
+if [ ! -f "$src/.extracted" ]; then
+  rm -rf "$cache/src"; mkdir -p "$cache/src"
+  # The source of the version the host tools come from: apt-get source wants
+  # the exact Debian version, which carries a packaging suffix.
+  debian_version=$(apt-cache showsrc qt6-base | sed -n 's/^Version: //p' | grep -m1 "^$version" || true)
+  if [ -z "$debian_version" ]; then
+    echo "no qt6-base $version source package: is a deb-src entry configured?" >&2; exit 1
+  fi
+  (cd "$cache/src" && apt-get source -qq "qt6-base=$debian_version" >&2)
+  src_dir=$(find "$cache/src" -maxdepth 1 -type d -name "qt6-base-*" | head -n1)
+  [ "$src_dir" = "$src" ] || mv "$src_dir" "$src"
+  touch "$src/.extracted"
+fi
+
+work="$cache/build/qt-$arch-$key"
+rm -rf "$work" "$prefix"
+mkdir -p "$work"
+toolchain="$here/mingw-$arch.cmake"
+{
+  cmake -S "$src" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    "${options[@]}"
+  cmake --build "$work" --parallel "$(nproc)"
+  cmake --install "$work"
+} >&2
+touch "$prefix/.complete"
+rm -rf "$work"
+echo "$prefix"
