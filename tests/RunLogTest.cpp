@@ -34,7 +34,7 @@ TEST_F(RunLogTest, LoggingBeforeTheRunLogExistsDoesNothingAndSavesNothing)
 
 TEST_F(RunLogTest, EntryIsTimeStampedAndKeepsItsMessageUnchanged)
 {
-    CreateRunLog();
+    CreateRunLog(Folder());
     TfrmSorvikMain::Log(QStringLiteral("  Start the Transaction. "));
     ASSERT_EQ(LogList->size(), 1);
     static const QRegularExpression entry(QStringLiteral("^\\[(\\d\\d):\\d\\d:\\d\\d:\\d{3}\\]   Start the Transaction\\. $"));
@@ -45,7 +45,7 @@ TEST_F(RunLogTest, EntryIsTimeStampedAndKeepsItsMessageUnchanged)
 
 TEST_F(RunLogTest, EmptyRunLogWritesNoFileAndNoFolder)
 {
-    CreateRunLog();
+    CreateRunLog(Folder());
     SaveRunLog(Folder());
     EXPECT_EQ(LogList, nullptr);
     EXPECT_FALSE(QDir(Folder() + QStringLiteral("log")).exists());
@@ -53,7 +53,7 @@ TEST_F(RunLogTest, EmptyRunLogWritesNoFileAndNoFolder)
 
 TEST_F(RunLogTest, SaveWritesDatedFileWithCrLfAfterEveryEntryIncludingMultiLineOnes)
 {
-    CreateRunLog();
+    CreateRunLog(Folder());
     TfrmSorvikMain::Log(QStringLiteral("first"));
     TfrmSorvikMain::Log(AccessFailureMessage);
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
@@ -95,10 +95,10 @@ TEST_F(RunLogTest, SameSecondReplacesTheEarlierFile)
     for (int attempt = 0; attempt < 5; ++attempt) {
         QDir(Folder() + QStringLiteral("log")).removeRecursively();
         const QString name = RunLogFileName();
-        CreateRunLog();
+        CreateRunLog(Folder());
         TfrmSorvikMain::Log(QStringLiteral("earlier"));
         SaveRunLog(Folder());
-        CreateRunLog();
+        CreateRunLog(Folder());
         TfrmSorvikMain::Log(QStringLiteral("later"));
         SaveRunLog(Folder());
         if (RunLogFileName() != name)
@@ -118,7 +118,7 @@ TEST_F(RunLogTest, FileInPlaceOfTheLogFolderFailsTheSaveAndKeepsTheRunLog)
     QFile blocker(Folder() + QStringLiteral("log"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    CreateRunLog();
+    CreateRunLog(Folder());
     TfrmSorvikMain::Log(QStringLiteral("entry"));
     try {
         SaveRunLog(Folder());

@@ -1,10 +1,12 @@
 #include "workflow/ConnectionSettings.h"
 
+#include "platform/system/Exceptions.h"
 #include "platform/system/ProgramFile.h"
+#include "platform/system/TextFiles.h"
 #include "workflow/Messages.h"
 
 #include <QFileInfo>
-#include <QSettings>
+#include <QHash>
 
 const QString DefaultDatabaseUserName = QStringLiteral("sm3ag0l");
 
@@ -12,6 +14,37 @@ QString SettingsFilePath(const QString &programFilePath)
 {
     return ChangeFileExt(programFilePath, QStringLiteral(".ini"));
 }
+
+namespace {
+
+// The keys of one [group] of a settings file, with their values exactly as
+// written: everything after the first "=" up to the line's end. QSettings
+// would read "a,b" as a list and cut "a;b" at the ";", and a password may
+// hold either. Group and key names ignore case and surrounding blanks, as
+// Windows' own settings files do; lines starting with ";" or "#" are notes.
+QHash<QString, QString> ReadSettingsGroup(const QString &path, const QString &group)
+{
+    QHash<QString, QString> values;
+    bool inGroup = false;
+    for (const QString &line : LoadTextFileLines(path)) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
+            inGroup = trimmed.sliced(1, trimmed.size() - 2).trimmed().compare(group, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!inGroup || trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#')))
+            continue;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            continue;
+        const QString key = line.first(equals).trimmed().toLower();
+        if (!values.contains(key))
+            values.insert(key, line.sliced(equals + 1));
+    }
+    return values;
+}
+
+} // namespace
 
 ConnectionSettings ReadConnectionSettings(const QString &programFilePath)
 {
@@ -21,14 +54,16 @@ ConnectionSettings ReadConnectionSettings(const QString &programFilePath)
     result.DatabasePassword = qEnvironmentVariable("SORVIK_DB_PASSWORD");
 
     if (QFileInfo(iniPath).isFile() && (result.DatabaseUserName.isEmpty() || result.DatabasePassword.isEmpty())) {
-        QSettings ini(iniPath, QSettings::IniFormat);
-        if (ini.status() != QSettings::NoError)
+        QHash<QString, QString> ini;
+        try {
+            ini = ReadSettingsGroup(iniPath, QStringLiteral("Database"));
+        } catch (const EFOpenError &) {
             throw ESorvikException(QStringLiteral("The settings file \"%1\" cannot be read.").arg(iniPath));
-        ini.beginGroup(QStringLiteral("Database"));
+        }
         if (result.DatabaseUserName.isEmpty())
-            result.DatabaseUserName = ini.value(QStringLiteral("UserName")).toString();
+            result.DatabaseUserName = ini.value(QStringLiteral("username"));
         if (result.DatabasePassword.isEmpty()) {
-            const QString password = ini.value(QStringLiteral("Password")).toString();
+            const QString password = ini.value(QStringLiteral("password"));
 #ifndef Q_OS_WIN
             // As a client refuses a password file that others can read: the
             // secret is already exposed, and using it would hide that.

@@ -1,36 +1,46 @@
 #include "workflow/RunLog.h"
 
 #include "platform/system/Exceptions.h"
+#include "platform/system/ReplacingFile.h"
 #include "platform/system/TimeStamps.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QTemporaryFile>
 
 TRunLog *LogList = nullptr;
 
 namespace {
 const QByteArray LineEnd("\r\n");
+const qint64 ChunkSize = 1 << 20;
 }
 
-TRunLog::TRunLog()
+TRunLog::TRunLog(const QString &folder) : m_folder(folder) {}
+
+TRunLog::~TRunLog()
 {
-    auto spool = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/Sorvik-run-XXXXXX.log"));
-    if (spool->open()) {
-        m_spool = std::move(spool);
-    } else {
-        // No temporary folder to write to: the run log still works, in memory.
-        auto buffer = std::make_unique<QBuffer>();
-        buffer->open(QIODevice::ReadWrite);
-        m_spool = std::move(buffer);
+    // A run that ends without a save (its save failed) keeps its unfinished
+    // file; give it what a full disk made us hold back, if there is room now.
+    if (m_spool.isOpen() && m_spoolFailed && !m_held.isEmpty()) {
+        const qint64 whole = m_spool.size();
+        if (m_spool.seek(whole) && m_spool.write(m_held) != m_held.size())
+            m_spool.resize(whole);
     }
 }
 
-TRunLog::~TRunLog() = default;
+bool TRunLog::OpenSpool()
+{
+    const QString name = QStringLiteral("Sorvik_") + FileDateTimeStamp() + QLatin1Char('_');
+    const QString suffix = QStringLiteral(".unfinished");
+    QString reason;
+    if (!m_folder.isEmpty() && QDir().mkpath(m_folder) &&
+        CreateUniqueFile(m_spool, m_folder, name, suffix, std::nullopt, &reason))
+        return true;
+    // No log folder to write to (something is in its way): the temporary
+    // folder keeps the entries until the save reports that failure.
+    return CreateUniqueFile(m_spool, QDir::tempPath(), name, suffix, std::nullopt, &reason);
+}
 
 void TRunLog::append(const QString &entry)
 {
@@ -38,16 +48,34 @@ void TRunLog::append(const QString &entry)
     QByteArray bytes = encoder.encode(entry);
     m_lengths.push_back(static_cast<std::uint32_t>(bytes.size()));
     bytes += LineEnd;
-    m_spool->write(bytes);
+
+    if (!m_spoolFailed && !m_spool.isOpen() && !OpenSpool())
+        m_spoolFailed = true;
+    if (!m_spoolFailed) {
+        const qint64 whole = m_spool.pos();
+        if (m_spool.write(bytes) == bytes.size())
+            return;
+        // Part of an entry is no entry: the file keeps the whole ones.
+        m_spool.resize(whole);
+        m_spoolFailed = true;
+    }
+    m_held += bytes;
+}
+
+QByteArray TRunLog::AllBytes() const
+{
+    QByteArray bytes;
+    if (m_spool.isOpen()) {
+        QFile spool(m_spool.fileName());
+        if (spool.open(QIODevice::ReadOnly))
+            bytes = spool.readAll();
+    }
+    return bytes + m_held;
 }
 
 QStringList TRunLog::Entries() const
 {
-    const qint64 end = m_spool->pos();
-    m_spool->seek(0);
-    const QByteArray bytes = m_spool->read(end);
-    m_spool->seek(end);
-
+    const QByteArray bytes = AllBytes();
     QStringList entries;
     entries.reserve(size());
     qsizetype at = 0;
@@ -59,26 +87,64 @@ QStringList TRunLog::Entries() const
     return entries;
 }
 
-void TRunLog::SaveTo(const QString &path) const
+void TRunLog::SaveTo(const QString &path)
 {
-    const qint64 end = m_spool->pos();
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly) && m_spool->seek(0);
-    QByteArray chunk(1 << 20, Qt::Uninitialized);
-    for (qint64 left = end; ok && left > 0;) {
-        const qint64 n = m_spool->read(chunk.data(), std::min<qint64>(chunk.size(), left));
-        ok = n > 0 && file.write(chunk.constData(), n) == n;
-        left -= n;
+    QString reason;
+    const auto fail = [&] {
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+    };
+
+    const bool spoolIsWhole = m_spool.isOpen() && !m_spoolFailed;
+    if (spoolIsWhole && QFileInfo(m_spool.fileName()).absolutePath() == QFileInfo(path).absolutePath()) {
+        // The unfinished file holds every entry already: it becomes the run log.
+        if (!SyncToDisk(m_spool, &reason))
+            fail();
+        m_spool.close();
+        if (!RenameReplacing(m_spool.fileName(), path, &reason)) {
+            if (!m_spool.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
+                m_spoolFailed = true;
+            fail();
+        }
+    } else {
+        ReplacingFile out(path);
+        if (!out.Open(std::nullopt, &reason))
+            fail();
+        qint64 expected = m_held.size();
+        if (m_spool.isOpen()) {
+            QFile spool(m_spool.fileName());
+            if (!spool.open(QIODevice::ReadOnly)) {
+                reason = spool.errorString();
+                fail();
+            }
+            expected += spool.size();
+            QByteArray chunk(ChunkSize, Qt::Uninitialized);
+            for (qint64 n; (n = spool.read(chunk.data(), chunk.size())) != 0;) {
+                if (n < 0) {
+                    reason = spool.errorString();
+                    fail();
+                }
+                if (!out.Write(QByteArrayView(chunk.constData(), n), &reason))
+                    fail();
+            }
+        }
+        if (!out.Write(m_held, &reason) || !out.Commit(expected, &reason))
+            fail();
+        if (m_spool.isOpen()) {
+            m_spool.close();
+            m_spool.remove();
+        }
     }
-    m_spool->seek(end);
-    if (!ok || !file.commit())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    // Saved: what follows is a new run log.
+    m_spool.setFileName(QString());
+    m_spoolFailed = false;
+    m_held.clear();
+    m_lengths.clear();
 }
 
-void CreateRunLog()
+void CreateRunLog(const QString &programFolder)
 {
     if (!LogList)
-        LogList = new TRunLog;
+        LogList = new TRunLog(RunLogFolder(programFolder));
 }
 
 void AppendToRunLog(const QString &message)

@@ -1,23 +1,33 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-class QIODevice;
-
 // The run's one record of what it did: time-stamped entries, kept in the
 // order they were added and written to "log/Sorvik_<date>_<time>.log" beside
-// the program when it ends. The entries are spooled, already in the file's
-// encoding, to a temporary file (memory, where none can be made), so a long
-// run's log costs no memory to speak of.
+// the program when it ends.
+//
+// After a repair it is the only record of what was deleted, so no entry may
+// be lost to a killed run, a full disk or a failed save. Each entry is
+// written at once, already in the file's encoding, to the run's unfinished
+// file "Sorvik_<date>_<time>_XXXXXX.unfinished" in the log folder (created
+// by the first entry; where it cannot be, the temporary folder takes the
+// file). The system has every entry the moment it is logged, so a kill loses
+// nothing. Once a write fails (a full disk), the file keeps the whole entries
+// it took and the rest of the run is held in memory; the save writes both.
+// A normal end renames the unfinished file to the run log's name, or, when
+// entries are held in memory, writes the run log whole and then removes the
+// unfinished file. A failed save leaves the unfinished file in place.
 class TRunLog
 {
 public:
-    TRunLog();
+    // `folder`: where the unfinished file goes; empty: the temporary folder.
+    explicit TRunLog(const QString &folder = QString());
     ~TRunLog();
     TRunLog(const TRunLog &) = delete;
     TRunLog &operator=(const TRunLog &) = delete;
@@ -27,7 +37,7 @@ public:
     qsizetype size() const { return static_cast<qsizetype>(m_lengths.size()); }
     bool isEmpty() const { return m_lengths.empty(); }
 
-    // The entries, read back from the spool, with the list's usual views of them.
+    // The entries, read back, with the list's usual views of them.
     QStringList Entries() const;
     operator QStringList() const { return Entries(); }
     QString first() const { return Entries().first(); }
@@ -36,19 +46,32 @@ public:
     template <typename Separator>
     QString join(const Separator &separator) const { return Entries().join(separator); }
 
-    // Writes every entry followed by CR LF to `path`, replacing a file of that
-    // name as a whole. Throws EFCreateError naming the file and the reason.
-    void SaveTo(const QString &path) const;
+    // Writes every entry followed by CR LF to `path`, replacing a file (or a
+    // link) of that name as a whole; the unfinished file is gone afterwards.
+    // Throws EFCreateError naming the file and the reason; the run log then
+    // goes on as before, and its unfinished file stays.
+    void SaveTo(const QString &path);
+
+    // The unfinished file, or empty while there is none.
+    QString UnfinishedFilePath() const { return m_spool.isOpen() ? m_spool.fileName() : QString(); }
 
 private:
-    std::unique_ptr<QIODevice> m_spool;
+    bool OpenSpool();
+    QByteArray AllBytes() const;
+
+    QString m_folder;
+    QFile m_spool;
+    bool m_spoolFailed = false;
+    QByteArray m_held; // entries the unfinished file could not take
     std::vector<std::uint32_t> m_lengths; // encoded bytes of each entry, without its CR LF
 };
 
 // Absent until start-up creates it; until then appending does nothing.
 extern TRunLog *LogList;
 
-void CreateRunLog();
+// Creates the run log of a program whose folder (with its trailing separator)
+// is `programFolder`; its unfinished file goes to that folder's log folder.
+void CreateRunLog(const QString &programFolder);
 
 // "[hh:nn:ss:zzz] <message>", or nothing while the run log is absent.
 void AppendToRunLog(const QString &message);

@@ -61,7 +61,8 @@ protected:
     void reject() override;
 
 private:
-    bool CreateAppMutex();
+    // `reason` gets the system's words when the guard could not be opened at all.
+    bool CreateAppMutex(QString *reason = nullptr);
     void ReleaseAppMutex();
 
     bool FAllWentWell = false;

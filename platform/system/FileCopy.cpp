@@ -1,7 +1,8 @@
 #include "platform/system/FileCopy.h"
 
+#include "platform/system/ReplacingFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #ifdef Q_OS_LINUX
 #include <cerrno>
@@ -11,13 +12,19 @@
 
 namespace {
 
-// In-kernel copy: no round trip of the data through this process.
-// Answers false when the kernel cannot do it for these files (then nothing
-// has been written yet and the caller falls back to plain reads and writes).
-bool KernelCopy(QFile &in, QSaveFile &out, qint64 &copied, QString *reason)
+bool KernelCopyAllowed = true;
+
+enum class KernelCopyResult { Done, Failed, NotPossible };
+
+// In-kernel copy: no round trip of the data through this process. Answers
+// NotPossible when the kernel cannot do it for these files; nothing has been
+// written then, and the caller falls back to plain reads and writes.
+KernelCopyResult KernelCopy(QFile &in, QFile &out, QString *reason)
 {
 #ifdef Q_OS_LINUX
-    copied = 0;
+    if (!KernelCopyAllowed)
+        return KernelCopyResult::NotPossible;
+    qint64 copied = 0;
     for (;;) {
         const ssize_t n = ::copy_file_range(in.handle(), nullptr, out.handle(), nullptr, 1 << 30, 0);
         if (n > 0) {
@@ -25,20 +32,19 @@ bool KernelCopy(QFile &in, QSaveFile &out, qint64 &copied, QString *reason)
             continue;
         }
         if (n == 0)
-            return true;
+            return KernelCopyResult::Done;
         if (copied == 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL))
-            return false;
+            return KernelCopyResult::NotPossible;
         *reason = QString::fromLocal8Bit(std::strerror(errno));
-        copied = -1;
-        return true;
+        return KernelCopyResult::Failed;
     }
 #else
-    Q_UNUSED(in) Q_UNUSED(out) Q_UNUSED(copied) Q_UNUSED(reason)
-    return false;
+    Q_UNUSED(in) Q_UNUSED(out) Q_UNUSED(reason)
+    return KernelCopyResult::NotPossible;
 #endif
 }
 
-bool StreamCopy(QFile &in, QSaveFile &out, QString *reason)
+bool StreamCopy(QFile &in, ReplacingFile &out, QString *reason)
 {
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {
@@ -49,14 +55,17 @@ bool StreamCopy(QFile &in, QSaveFile &out, QString *reason)
         }
         if (n == 0)
             return true;
-        if (out.write(buffer.constData(), n) != n) {
-            *reason = out.errorString();
+        if (!out.Write(QByteArrayView(buffer.constData(), n), reason))
             return false;
-        }
     }
 }
 
 } // namespace
+
+void SetKernelCopyForTesting(bool allowed)
+{
+    KernelCopyAllowed = allowed;
+}
 
 bool CopyFileReplacing(const QString &source, const QString &target, QString *reason)
 {
@@ -69,25 +78,29 @@ bool CopyFileReplacing(const QString &source, const QString &target, QString *re
         *reason = in.errorString();
         return false;
     }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *reason = out.errorString();
-        return false;
-    }
+    const qint64 size = in.size();
 
-    qint64 copied = 0;
-    bool ok;
-    if (KernelCopy(in, out, copied, reason))
-        ok = copied >= 0;
-    else
-        ok = StreamCopy(in, out, reason);
-    if (!ok) {
-        out.cancelWriting();
+    // The copy must not let anybody read what the cache keeps from them.
+    // Windows has no mode bits; the copy takes its folder's access rules.
+    std::optional<QFileDevice::Permissions> permissions;
+#ifndef Q_OS_WIN
+    permissions = in.permissions() & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                      QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+#endif
+    ReplacingFile out(target);
+    if (!out.Open(permissions, reason))
         return false;
-    }
-    if (!out.commit()) {
-        *reason = out.errorString();
+
+    switch (KernelCopy(in, out.File(), reason)) {
+    case KernelCopyResult::Done:
+        break;
+    case KernelCopyResult::Failed:
         return false;
+    case KernelCopyResult::NotPossible:
+        if (!StreamCopy(in, out, reason))
+            return false;
+        break;
     }
-    return true;
+    return out.Commit(size, reason);
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -16,8 +17,12 @@
 QString GuardLockFilePath(const QString &name)
 {
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty())
-        folder = QStringLiteral("/tmp");
+    if (folder.isEmpty()) {
+        // Not a shared folder such as /tmp: there another user could create
+        // the file first and so block everybody, or plant a link at its name.
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        QDir().mkpath(folder);
+    }
     return QDir(folder).filePath(name + QStringLiteral(".lock"));
 }
 

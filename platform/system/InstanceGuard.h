@@ -5,9 +5,11 @@
 
 // A system-wide guard found by its name, shared with the product, which holds
 // the same guard while it runs. On Windows it is the named mutex of that name.
-// Elsewhere it is an exclusive flock() on "<name>.lock" in $XDG_RUNTIME_DIR
-// (else /tmp), opened without following links; the kernel drops the lock when
-// its holder dies, so a crashed holder never leaves a stale guard behind.
+// Elsewhere it is an exclusive flock() on "<name>.lock" in $XDG_RUNTIME_DIR,
+// else in the user's own cache folder (~/.cache), never in a folder that other
+// users can write; the file is opened without following links. The kernel
+// drops the lock when its holder dies, so a crashed holder never leaves a
+// stale guard behind.
 using GuardHandle = std::uintptr_t;
 
 enum class GuardResult {
