@@ -93,9 +93,13 @@ void TfrmSorvikMain::SignalProgressStep()
     ProgressBar1->setValue(ProgressBar1->value() + 1);
 }
 
-bool TfrmSorvikMain::CreateAppMutex()
+bool TfrmSorvikMain::CreateAppMutex(QString *reason)
 {
-    return CreateNamedGuard(AppMutexName, FAppMutex) == GuardResult::Owned;
+    QString why;
+    const GuardResult result = CreateNamedGuard(AppMutexName, FAppMutex, &why);
+    if (result == GuardResult::Failed && reason)
+        *reason = why;
+    return result == GuardResult::Owned;
 }
 
 void TfrmSorvikMain::ReleaseAppMutex()
@@ -126,11 +130,15 @@ void TfrmSorvikMain::FormCreate()
     ProgressBar1->setMinimum(0);
     ProgressBar1->setValue(ProgressBar1->minimum());
 
-    CreateRunLog();
+    CreateRunLog(programFolder);
 
-    if (!CreateAppMutex()) {
+    QString guardFailure;
+    if (!CreateAppMutex(&guardFailure)) {
         message = QStringLiteral("An instance of this application or an instance of Vestrel is already running.");
         Log(message);
+        // A guard that could not even be opened is no running instance: say why.
+        if (!guardFailure.isEmpty())
+            Log(QStringLiteral("The instance guard could not be opened: ") + guardFailure);
         throw ESorvikException(message);
     }
 
