@@ -220,3 +220,131 @@ e2e_assert_file_contains() {
     _e2e_show_log "$file"
     e2e_fail "$file does not contain '$text'"
 }
+
+# --- What the window manager made of a window, and what the screen shows ---------
+
+# Sets REPLY to "X Y W H": window W's frame as the window manager put it on the
+# screen, that is, the ancestor of W that is a child of the root window.
+e2e_frame_geometry() {
+    local w=$1 root parent geometry
+    root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+    while :; do
+        parent=$(xwininfo -tree -id "$w" 2>/dev/null | awk '/Parent window id:/ { print $4 }')
+        [[ -n $parent ]] || e2e_fail "window $w has gone"
+        ((parent == root)) && break
+        w=$parent
+    done
+    geometry=$(xwininfo -id "$w" | awk '
+        /Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+        /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')
+    REPLY=$geometry
+}
+
+# Sets REPLY to "X Y W H": window W's own area (without the frame) on the screen.
+e2e_client_geometry() {
+    REPLY=$(xwininfo -id "$1" 2>/dev/null | awk '
+        /Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+        /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')
+    [[ $REPLY =~ ^-?[0-9]+\ -?[0-9]+\ [0-9]+\ [0-9]+$ ]] || e2e_fail "window $1 has gone"
+}
+
+# Sets REPLY to "W H", the size of the screen.
+e2e_screen_size() {
+    REPLY=$(xwininfo -root | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+}
+
+# Fails unless window W's frame stands in the middle of the screen, to a pixel
+# (an odd difference cannot be split evenly). WHAT names the window in the message.
+e2e_expect_centred() {
+    local w=$1 what=${2:-window $1} x y fw fh sw sh
+    e2e_frame_geometry "$w"
+    read -r x y fw fh <<<"$REPLY"
+    e2e_screen_size
+    read -r sw sh <<<"$REPLY"
+    local dx=$((2 * x - (sw - fw))) dy=$((2 * y - (sh - fh)))
+    ((dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1)) ||
+        e2e_fail "$what: frame ${fw}x${fh} at $x,$y on a ${sw}x${sh} screen is not centred (centred is $(((sw - fw) / 2)),$(((sh - fh) / 2)))"
+}
+
+# Fails unless window W comes after window BELOW in the window manager's
+# stacking order (_NET_CLIENT_LIST_STACKING lists the bottom window first).
+e2e_expect_stacked_above() {
+    local w=$1 below=$2 list i pos_w=-1 pos_below=-1
+    read -r -a list <<<"$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^[^#]*#//; s/,/ /g')"
+    for i in "${!list[@]}"; do
+        ((list[i] == w)) && pos_w=$i
+        ((list[i] == below)) && pos_below=$i
+    done
+    ((pos_w >= 0)) || e2e_fail "window $w is not in the window manager's list"
+    ((pos_below >= 0)) || e2e_fail "window $below is not in the window manager's list"
+    ((pos_w > pos_below)) ||
+        e2e_fail "window $w is stacked under window $below: $(xprop -root _NET_CLIENT_LIST_STACKING)"
+}
+
+# Fails unless window W is the top of the window manager's stacking order.
+e2e_expect_topmost() {
+    local list
+    read -r -a list <<<"$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^[^#]*#//; s/,/ /g')"
+    ((${#list[@]} > 0 && list[${#list[@]} - 1] == $1)) ||
+        e2e_fail "window $1 is not on top: $(xprop -root _NET_CLIENT_LIST_STACKING)"
+}
+
+# Fails unless the window manager's _NET_WM_STATE of window W holds STATE
+# (such as _NET_WM_STATE_MODAL).
+e2e_expect_wm_state() {
+    local state
+    state=$(xprop -id "$1" _NET_WM_STATE)
+    [[ $state =~ (=|,)\ $2(,|$) ]] || e2e_fail "window $1 is not $2: $state"
+}
+
+# Fails unless window W is the window manager's active window, the one keys go to.
+e2e_expect_active() {
+    local active
+    active=$(xprop -root _NET_ACTIVE_WINDOW | sed 's/^[^#]*# *//')
+    ((active == $1)) || e2e_fail "window $1 is not the active window ($active is)"
+}
+
+# Takes pictures of window W (or root) into FILE until two in a row agree.
+_e2e_stable_picture() {
+    local w=$1 file=$2 until
+    e2e_screenshot "$w" "$file"
+    _e2e_deadline 10
+    until=$REPLY
+    while :; do
+        sleep 0.2
+        e2e_screenshot "$w" "$file.next.png"
+        cmp -s "$file" "$file.next.png" && break
+        mv "$file.next.png" "$file"
+        _e2e_passed "$until" && e2e_fail "window $w never stopped changing"
+    done
+    rm -f "$file.next.png"
+}
+
+# Fails unless a picture of the whole screen shows window W's own pixels where
+# W stands, that is, unless a person can see all of it. W is then moved to the
+# screen's top-left corner (which must be free of other windows) to take its
+# picture unobscured for the comparison, and left there. NAME names the pictures
+# kept in $E2E_TMP.
+e2e_expect_drawn() {
+    local w=$1 name=${2:-drawn-$1} x y cw ch until diff
+    e2e_client_geometry "$w"
+    read -r x y cw ch <<<"$REPLY"
+    # Once drawn, the screen holds still: wait until two pictures of it agree.
+    _e2e_stable_picture root "$E2E_TMP/$name.screen.png"
+    convert "$E2E_TMP/$name.screen.png" -crop "${cw}x${ch}+${x}+${y}" +repage "$E2E_TMP/$name.shown.png"
+
+    # Only a window that nothing covers gives its own pixels to import -window:
+    # where it is covered, X hands back whatever covers it.
+    xdotool windowmove "$w" 0 0 || e2e_fail "could not move window $w"
+    _e2e_deadline 10
+    until=$REPLY
+    while e2e_client_geometry "$w" && [[ ${REPLY% * *} != "0 0" ]]; do
+        _e2e_passed "$until" && e2e_fail "window $w did not move to the corner"
+        sleep 0.05
+    done
+    # The window paints again once it is uncovered.
+    _e2e_stable_picture "$w" "$E2E_TMP/$name.own.png"
+    diff=$(compare -metric AE "$E2E_TMP/$name.shown.png" "$E2E_TMP/$name.own.png" null: 2>&1) || true
+    [[ $diff == 0 ]] ||
+        e2e_fail "the screen does not show window $w where it stands: $diff of $((cw * ch)) pixels differ (pictures $name.* in $E2E_TMP; E2E_KEEP=1 keeps them)"
+}
