@@ -12,6 +12,18 @@
 TRunLog *LogList = nullptr;
 
 namespace {
+// A run log whose save failed outlives the window; ending it at the
+// program's end gives its unfinished file what it still holds.
+struct RunLogAtExit {
+    ~RunLogAtExit()
+    {
+        delete LogList;
+        LogList = nullptr;
+    }
+} runLogAtExit;
+} // namespace
+
+namespace {
 const QByteArray LineEnd("\r\n");
 const qint64 ChunkSize = 1 << 20;
 }

@@ -137,9 +137,15 @@ bool ReplacingFile::Open(std::optional<QFileDevice::Permissions> permissions, QS
 
 bool ReplacingFile::Write(QByteArrayView bytes, QString *reason)
 {
-    if (m_file.write(bytes.data(), bytes.size()) != bytes.size()) {
-        *reason = m_file.errorString();
-        return false;
+    // A disk that fills takes part of a write without an error; the write
+    // of the rest is the one that names the reason.
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 n = m_file.write(bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            *reason = m_file.errorString();
+            return false;
+        }
+        done += n;
     }
     return true;
 }

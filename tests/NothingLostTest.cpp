@@ -1,0 +1,313 @@
+// Full disks, links planted at the names the tool writes, and runs that end
+// badly: the backup is whole or absent, nothing is written through a link,
+// and no logged entry is lost.
+#include "platform/system/FileCopy.h"
+#include "tests/support/Files.h"
+#include "tests/support/ProductFolder.h"
+#include "tests/support/SmallDisk.h"
+#include "tests/support/WindowRun.h"
+#include "workflow/Messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+#define NEED_SMALL_DISK(disk)                                                                                    \
+    do {                                                                                                         \
+        if (!(disk).Mounted()) {                                                                                 \
+            if (geteuid() != 0)                                                                                  \
+                GTEST_SKIP() << "a small disk needs root to mount: " << (disk).Reason().toStdString();           \
+            FAIL() << (disk).Reason().toStdString();                                                             \
+        }                                                                                                        \
+    } while (0)
+
+QByteArray Pattern(qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 131 + i / 4096) % 251);
+    return bytes;
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) << path.toStdString();
+}
+
+mode_t ModeOf(const QString &path)
+{
+    struct stat s {};
+    return ::lstat(QFile::encodeName(path).constData(), &s) == 0 ? (s.st_mode & 07777) : 0;
+}
+
+// The whole entries of a run log file ("[stamp] text" CR LF each), stamps cut off.
+QStringList EntriesOf(const QByteArray &bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    if (!text.isEmpty() && !text.endsWith(QStringLiteral("\r\n")))
+        return {QStringLiteral("<the file ends inside an entry>")};
+    static const QRegularExpression stamp(QStringLiteral("\\r\\n(?=\\[\\d\\d:\\d\\d:\\d\\d:\\d{3}\\] )"));
+    text.chop(2);
+    return text.isEmpty() ? QStringList() : WithoutStamps(text.split(stamp));
+}
+
+// Restores the copy's own choice of path, whatever the test does.
+struct KernelCopyChoice
+{
+    explicit KernelCopyChoice(bool allowed) { SetKernelCopyForTesting(allowed); }
+    ~KernelCopyChoice() { SetKernelCopyForTesting(true); }
+};
+
+// Both ways the copy can go: in the kernel (Linux) and by plain reads and
+// writes (every other system, and Linux's fallback).
+class CopyPathTest : public testing::TestWithParam<bool>
+{
+protected:
+    KernelCopyChoice choice{GetParam()};
+    QTemporaryDir dir;
+};
+
+TEST_P(CopyPathTest, CopyThatTheDiskCannotHoldFailsAndLeavesTheOlderTargetAsItWas)
+{
+    SmallDisk disk(dir.filePath(QStringLiteral("disk")), 8 << 20);
+    NEED_SMALL_DISK(disk);
+    const QString source = dir.filePath(QStringLiteral("disk/cache"));
+    const QString target = dir.filePath(QStringLiteral("disk/backup"));
+    WriteBytes(source, Pattern((2 << 20) + 8192));
+    WriteBytes(target, "older backup");
+    disk.LeaveFree((2 << 20) + 4096);
+
+    QString reason;
+    EXPECT_FALSE(CopyFileReplacing(source, target, &reason));
+    EXPECT_TRUE(reason.contains(QStringLiteral("No space left on device"))) << reason.toStdString();
+    EXPECT_EQ(ReadAll(target), QByteArray("older backup"));
+    EXPECT_EQ(FolderEntries(dir.filePath(QStringLiteral("disk"))),
+              (QStringList{QStringLiteral(".filler"), QStringLiteral("backup"), QStringLiteral("cache")}))
+        << "no temporary file left";
+
+    disk.Unfill();
+    ASSERT_TRUE(CopyFileReplacing(source, target, &reason)) << reason.toStdString();
+    EXPECT_EQ(ReadAll(target), ReadAll(source));
+}
+
+TEST_P(CopyPathTest, CopyHasNoMorePermissionBitsThanTheSource)
+{
+    const QString source = dir.filePath(QStringLiteral("cache"));
+    const QString target = dir.filePath(QStringLiteral("backup"));
+    WriteBytes(source, "cache");
+    for (const mode_t mode : {0600, 0640, 0604, 0400, 0644, 0664}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), mode), 0);
+        QString reason;
+        ASSERT_TRUE(CopyFileReplacing(source, target, &reason)) << reason.toStdString();
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        EXPECT_EQ(ModeOf(target), mode & ~mask) << std::oct << mode;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CopyPathTest, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "Kernel" : "Stream"; });
+
+class NothingLostTest : public testing::Test
+{
+protected:
+    QString Victim()
+    {
+        const QString path = outside.filePath(QStringLiteral("private"));
+        if (!QFileInfo::exists(path))
+            WriteBytes(path, "another user's file");
+        return path;
+    }
+    ProductFolder product;
+    QTemporaryDir outside; // a folder of somebody else's, where the links point
+};
+
+class FullDiskStartupTest : public NothingLostTest, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(FullDiskStartupTest, BackupThatDoesNotFitStopsTheRunBeforeTheDatabase)
+{
+    KernelCopyChoice choice(GetParam());
+    SmallDisk disk(product.Path(QStringLiteral("db")), 16 << 20);
+    NEED_SMALL_DISK(disk);
+    product.CreateCache({QStringLiteral("A")});
+    product.WriteList(QStringList{QStringLiteral("A")});
+    const qint64 cacheSize = QFileInfo(product.CachePath()).size();
+    disk.LeaveFree((cacheSize - 1) / 4096 * 4096);
+
+    WindowRun run;
+    run->FormCreate();
+    EXPECT_TRUE(run->TerminateApplication());
+    EXPECT_EQ(dmUpdateCacheCleaner, nullptr) << "no repair without a whole backup";
+    const QStringList log = WithoutStamps(*LogList);
+    ASSERT_EQ(log.size(), 4) << log.join('\n').toStdString();
+    EXPECT_EQ(log[0], QStringLiteral("Could not copy [") + product.CachePath() + QStringLiteral("] to [") +
+                          UpdateCacheBackupPath + QStringLiteral("]: No space left on device"));
+    EXPECT_EQ(log[1], AccessFailureMessage);
+    EXPECT_EQ(log[2], ErrorLine(QStringLiteral("ESorvikException"), AccessFailureMessage));
+    ASSERT_EQ(product.Boxes.size(), 1);
+    EXPECT_EQ(product.Boxes[0].Text, AccessFailureMessage);
+    EXPECT_EQ(FolderEntries(product.Path(QStringLiteral("db"))),
+              (QStringList{QStringLiteral(".filler"), QStringLiteral("Updatecache.fdb")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, FullDiskStartupTest, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "Kernel" : "Stream"; });
+
+TEST_F(NothingLostTest, BackupOfAPrivateCacheIsPrivate)
+{
+    product.CreateCache({QStringLiteral("A")});
+    product.WriteList(QStringList{QStringLiteral("A")});
+    ASSERT_EQ(::chmod(QFile::encodeName(product.CachePath()).constData(), 0600), 0);
+    WindowRun run;
+    run->FormCreate();
+    ASSERT_FALSE(run->TerminateApplication());
+    EXPECT_EQ(ModeOf(UpdateCacheBackupPath), 0600u);
+}
+
+TEST_F(NothingLostTest, LinksAtTheBackupNamesAreReplacedNeverWrittenThrough)
+{
+    product.CreateCache({QStringLiteral("A")});
+    product.WriteList(QStringList{QStringLiteral("A")});
+    const QStringList names =
+        NamesOfTheNextSeconds(product.Path(QStringLiteral("db/Updatecache.before_repair_on_")), QString(), 5);
+    for (const QString &name : names)
+        ASSERT_TRUE(QFile::link(Victim(), name));
+
+    WindowRun run;
+    run->FormCreate();
+    ASSERT_FALSE(run->TerminateApplication()) << WithoutStamps(*LogList).join('\n').toStdString();
+    EXPECT_EQ(ReadAll(Victim()), QByteArray("another user's file"));
+    ASSERT_TRUE(names.contains(UpdateCacheBackupPath));
+    EXPECT_FALSE(QFileInfo(UpdateCacheBackupPath).isSymLink());
+    EXPECT_EQ(Digest(UpdateCacheBackupPath), Digest(product.Path(QStringLiteral("db/Updatecache.fdb"))));
+    for (const QString &name : names)
+        EXPECT_TRUE(name == UpdateCacheBackupPath || QFileInfo(name).isSymLink()) << "only its own name is replaced";
+}
+
+TEST_F(NothingLostTest, LinksAtTheRunLogNamesAreReplacedNeverWrittenThrough)
+{
+    CreateRunLog(product.Path());
+    TfrmSorvikMain::Log(QStringLiteral("entry"));
+    const QStringList names = NamesOfTheNextSeconds(product.Path(QStringLiteral("log/Sorvik_")), QStringLiteral(".log"), 5);
+    for (const QString &name : names)
+        ASSERT_TRUE(QFile::link(Victim(), name));
+    SaveRunLog(product.Path());
+    EXPECT_EQ(ReadAll(Victim()), QByteArray("another user's file"));
+    const QStringList saved = [&] {
+        QStringList files;
+        for (const QString &name : names)
+            if (!QFileInfo(name).isSymLink())
+                files << name;
+        return files;
+    }();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(EntriesOf(ReadAll(saved[0])), QStringList{QStringLiteral("entry")});
+}
+
+// The unfinished file of the run, in the log folder.
+QString UnfinishedFile(const ProductFolder &product)
+{
+    const QStringList files =
+        QDir(product.Path(QStringLiteral("log"))).entryList({QStringLiteral("Sorvik_*.unfinished")}, QDir::Files);
+    return files.size() == 1 ? product.Path(QStringLiteral("log/")) + files[0] : QString();
+}
+
+TEST_F(NothingLostTest, EveryEntryIsInTheLogFolderTheMomentItIsLogged)
+{
+    CreateRunLog(product.Path());
+    EXPECT_FALSE(QFileInfo::exists(product.Path(QStringLiteral("log")))) << "no entry, no folder";
+    TfrmSorvikMain::Log(QStringLiteral("one"));
+    TfrmSorvikMain::Log(AccessFailureMessage);
+    const QString unfinished = UnfinishedFile(product);
+    ASSERT_FALSE(unfinished.isEmpty()) << FolderEntries(product.Path(QStringLiteral("log"))).join(' ').toStdString();
+    EXPECT_TRUE(QFileInfo(unfinished).fileName().contains(
+        QRegularExpression(QStringLiteral("^Sorvik_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d_\\w{6}\\.unfinished$"))));
+    // Read by another handle, as a person (or the next run) would after a kill.
+    EXPECT_EQ(EntriesOf(ReadAll(unfinished)), (QStringList{QStringLiteral("one"), AccessFailureMessage}));
+
+    const QByteArray bytes = ReadAll(unfinished);
+    SaveRunLog(product.Path());
+    EXPECT_EQ(product.LogFiles().size(), 1) << "the run log and nothing else";
+    EXPECT_TRUE(product.LogFiles()[0].endsWith(QStringLiteral(".log")));
+    EXPECT_EQ(ReadAll(product.Path(QStringLiteral("log/")) + product.LogFiles()[0]), bytes);
+}
+
+TEST_F(NothingLostTest, EntriesAFullDiskCannotTakeAreHeldAndSavedOnceThereIsRoom)
+{
+    SmallDisk disk(product.Path(QStringLiteral("log")), 1 << 20);
+    NEED_SMALL_DISK(disk);
+    CreateRunLog(product.Path());
+    TfrmSorvikMain::Log(QStringLiteral("before"));
+    disk.LeaveFree(0);
+    const QString big(9000, QLatin1Char('b')); // more than the last page of the file has left
+    TfrmSorvikMain::Log(big);
+    TfrmSorvikMain::Log(QStringLiteral("after"));
+    EXPECT_EQ(EntriesOf(ReadAll(UnfinishedFile(product))), QStringList{QStringLiteral("before")})
+        << "the file keeps the whole entries it took";
+    EXPECT_EQ(WithoutStamps(*LogList), (QStringList{QStringLiteral("before"), big, QStringLiteral("after")}));
+
+    EXPECT_THROW(SaveRunLog(product.Path()), EFCreateError);
+    EXPECT_EQ(FolderEntries(product.Path(QStringLiteral("log"))),
+              (QStringList{QStringLiteral(".filler"), QFileInfo(UnfinishedFile(product)).fileName()}))
+        << "no short run log";
+
+    disk.Unfill();
+    SaveRunLog(product.Path());
+    ASSERT_EQ(product.LogFiles().size(), 1) << FolderEntries(product.Path(QStringLiteral("log"))).join(' ').toStdString();
+    EXPECT_EQ(WithoutStamps(product.LogFileLines()), (QStringList{QStringLiteral("before"), big, QStringLiteral("after")}));
+}
+
+TEST_F(NothingLostTest, FailedSaveAtTheEndOfARepairKeepsEveryEntry)
+{
+    SmallDisk disk(product.Path(QStringLiteral("log")), 1 << 20);
+    NEED_SMALL_DISK(disk);
+    // Enough updates that their entries overflow what the file's last page has left.
+    const QStringList ids{"A", "B", "C", "D", "E", "F", "G", "H"};
+    product.CreateCache(ids);
+    product.WriteList(ids);
+    QString unfinished;
+    {
+        WindowRun run;
+        run->FormCreate();
+        run->StartupTimerTimer();
+        disk.LeaveFree(0);
+        run->btnApplyFixClick();
+        const QStringList logged = WithoutStamps(*LogList);
+        ASSERT_EQ(logged.last(), QStringLiteral("Done."));
+        unfinished = UnfinishedFile(product);
+
+        SorvikApplication::Guarded(run.Window.get(), [&] { run->FormDestroy(); });
+        ASSERT_EQ(product.Boxes.size(), 2);
+        EXPECT_EQ(product.Boxes[1].Text, AccessFailureMessage);
+        const QStringList after = WithoutStamps(*LogList);
+        ASSERT_EQ(after.size(), logged.size() + 1);
+        EXPECT_TRUE(after.last().startsWith(QStringLiteral("Application ERROR (EFCreateError) with message: [Cannot create file \"") +
+                                            product.Path(QStringLiteral("log/Sorvik_"))))
+            << after.last().toStdString();
+        EXPECT_TRUE(after.last().endsWith(QStringLiteral("No space left on device].")));
+        EXPECT_EQ(FolderEntries(product.Path(QStringLiteral("log"))),
+                  (QStringList{QStringLiteral(".filler"), QFileInfo(unfinished).fileName()}))
+            << "no short run log";
+        const QStringList kept = EntriesOf(ReadAll(unfinished));
+        EXPECT_EQ(kept, after.mid(0, kept.size())) << "a prefix of whole entries";
+        EXPECT_LT(kept.size(), after.size()) << "the disk was full for the rest";
+
+        // Room again before the program has gone: what was held reaches the file.
+        disk.Unfill();
+        run.Window.reset();
+        delete LogList; // as the program's end does
+        LogList = nullptr;
+        EXPECT_EQ(EntriesOf(ReadAll(unfinished)), after);
+    }
+}
+
+} // namespace
