@@ -67,6 +67,31 @@ TEST_F(ConnectionSettingsTest, SettingsFileBesideTheProgramOwnerOnly)
     EXPECT_EQ(s.DatabasePassword, QStringLiteral("s3cr3t7"));
 }
 
+TEST_F(ConnectionSettingsTest, ValuesAreReadAsWrittenAfterTheFirstEquals)
+{
+    struct Case {
+        const char *name;
+        QByteArray ini;
+        const char *user;
+        const char *password;
+    };
+    for (const Case &c : {
+             Case{"a comma is no list", "[Database]\nPassword=k7,m2q9x\n", "sm3ag0l", "k7,m2q9x"},
+             Case{"a semicolon is no comment", "[Database]\nPassword=k7;m2q9x\n", "sm3ag0l", "k7;m2q9x"},
+             Case{"blanks and quotes stay", "[Database]\nUserName= u \nPassword=\"k7 m2\"\n", " u ", "\"k7 m2\""},
+             Case{"an equals sign in the value", "[Database]\nPassword=a=b=c\n", "sm3ag0l", "a=b=c"},
+             Case{"CR LF, blanks and case around the names", "[ database ]\r\n  username =u\r\nPASSWORD=p#1\r\n", "u", "p#1"},
+             Case{"other groups and notes are not read",
+                  "[Other]\nPassword=wrong\n[Database]\n;Password=note\nPassword=right\n", "sm3ag0l", "right"},
+         }) {
+        SCOPED_TRACE(c.name);
+        WriteIni(c.ini, ownerOnly);
+        const ConnectionSettings s = ReadConnectionSettings(program);
+        EXPECT_EQ(s.DatabaseUserName.toStdString(), c.user);
+        EXPECT_EQ(s.DatabasePassword.toStdString(), c.password);
+    }
+}
+
 TEST_F(ConnectionSettingsTest, RefusedWithAReasonThatNeverHoldsThePassword)
 {
     struct Case {

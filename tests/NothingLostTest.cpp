@@ -2,6 +2,7 @@
 // badly: the backup is whole or absent, nothing is written through a link,
 // and no logged entry is lost.
 #include "platform/system/FileCopy.h"
+#include "platform/system/InstanceGuard.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProductFolder.h"
 #include "tests/support/SmallDisk.h"
@@ -308,6 +309,40 @@ TEST_F(NothingLostTest, FailedSaveAtTheEndOfARepairKeepsEveryEntry)
         LogList = nullptr;
         EXPECT_EQ(EntriesOf(ReadAll(unfinished)), after);
     }
+}
+
+TEST_F(NothingLostTest, GuardThatCannotBeOpenedSaysWhyAfterTheUsualEntry)
+{
+    product.CreateCache({QStringLiteral("A")});
+    product.WriteList(QStringList{QStringLiteral("A")});
+    const QString lock = GuardLockFilePath(AppMutexName);
+    ASSERT_TRUE(QFile::link(Victim(), lock));
+    WindowRun run;
+    EXPECT_THROW(run->FormCreate(), ESorvikException);
+    EXPECT_EQ(WithoutStamps(*LogList),
+              (QStringList{QStringLiteral("An instance of this application or an instance of Vestrel is already running."),
+                           QStringLiteral("The instance guard could not be opened: ") + lock +
+                               QStringLiteral(": Too many levels of symbolic links")}));
+    EXPECT_TRUE(product.Backups().isEmpty());
+    EXPECT_EQ(ReadAll(Victim()), QByteArray("another user's file"));
+}
+
+TEST_F(NothingLostTest, WithoutARuntimeFolderTheGuardLivesWhereOnlyItsUserCanWrite)
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_CACHE_HOME");
+    qunsetenv("XDG_RUNTIME_DIR"); // the product folder puts it back
+    const QString lock = GuardLockFilePath(AppMutexName);
+    GuardHandle handle = 0;
+    const GuardResult result = CreateNamedGuard(AppMutexName, handle);
+    ReleaseNamedGuard(handle);
+    qputenv("HOME", oldHome);
+    if (!oldCache.isNull())
+        qputenv("XDG_CACHE_HOME", oldCache);
+    EXPECT_EQ(lock, home.path() + QStringLiteral("/.cache/Brindle.Vestrel.lock"));
+    EXPECT_EQ(result, GuardResult::Owned);
 }
 
 } // namespace

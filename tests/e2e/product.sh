@@ -48,6 +48,15 @@ log_file() {
     printf '%s\n' "${files[0]}"
 }
 
+# A run that ended normally leaves its run log in log/ and nothing else.
+expect_only_the_run_log() {
+    local entries=("$PRODUCT"/log/* "$PRODUCT"/log/.[!.]*)
+    local present=()
+    for e in "${entries[@]}"; do [[ -e $e || -L $e ]] && present+=("$e"); done
+    [[ ${#present[@]} -eq 1 && ${present[0]} == "$(log_file)" ]] ||
+        e2e_fail "log/ holds more than the run log: ${present[*]}"
+}
+
 # The text of the log's first / last entry, without its time stamp and CR.
 log_entry() {
     local file line

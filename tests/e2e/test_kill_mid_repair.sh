@@ -82,7 +82,17 @@ sleep 1.5
 kill -KILL "$SORVIK_PID"
 e2e_expect_exit "$SORVIK_PID" 137 10
 
-[[ ! -e $PRODUCT/log ]] || e2e_fail "a killed run wrote a run log"
+# The run log's name is the exit time, which a killed run never reached; its
+# entries are all in the run's unfinished file, each written when logged.
+shopt -s nullglob
+finished=("$PRODUCT"/log/Sorvik_*.log)
+unfinished=("$PRODUCT"/log/Sorvik_*.unfinished)
+shopt -u nullglob
+[[ ${#finished[@]} -eq 0 ]] || e2e_fail "a killed run wrote a run log: ${finished[*]}"
+[[ ${#unfinished[@]} -eq 1 ]] || e2e_fail "expected one unfinished run log, found: ${unfinished[*]}"
+tr -d '\r' <"${unfinished[0]}" >"$E2E_TMP/unfinished.txt"
+grep -q '^\[[0-9:]*\] Runing the application\.$' "$E2E_TMP/unfinished.txt" ||
+    e2e_fail "the unfinished run log lacks the start-up's entries"
 guard_is_free || e2e_fail "the guard outlived the killed run"
 backups=("$PRODUCT"/db/Updatecache.before_repair_on_*)
 [[ ${#backups[@]} -eq 1 ]] || e2e_fail "expected one backup, found: ${backups[*]}"
@@ -98,6 +108,16 @@ echo "removed per table after the kill: ${gone[*]}"
     e2e_fail "the tables done are no prefix of the run: ${gone[*]}"
 ((gone[3] > 0)) || e2e_fail "killed before a single update was removed; nothing was tested"
 ((gone[0] < COUNT)) || e2e_fail "the repair finished before the kill; nothing was tested"
+# Every step is logged right after its commit: at most the one step the kill
+# cut between its commit and its entry is done but not logged.
+unlogged=0
+for i in "${!TABLES[@]}"; do
+    logged=$(grep -c "\] Successfully removed update \[.*\] from table \[${TABLES[i]}\]\.$" "$E2E_TMP/unfinished.txt" || true)
+    ((logged == gone[i] || logged == gone[i] - 1)) ||
+        e2e_fail "${TABLES[i]}: $logged steps logged, ${gone[i]} done"
+    unlogged=$((unlogged + gone[i] - logged))
+done
+((unlogged <= 1)) || e2e_fail "$unlogged steps done without their entries"
 expect_keep_whole
 
 # The same list again: what is gone already deletes nothing, the rest goes.

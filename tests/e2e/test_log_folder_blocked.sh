@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # A plain file where the log folder belongs: closing reports the failure in the
-# application-wide error box, and the program still ends with 0.
+# application-wide error box, and the program still ends with 0. The entries,
+# the failure's own included, stay in the run's unfinished file in the
+# temporary folder.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/product.sh"
@@ -8,7 +10,8 @@ e2e_start_display
 make_cache A
 write_list A
 echo "in the way" >"$PRODUCT/log"
-start_sorvik
+mkdir "$E2E_TMP/tmp"
+TMPDIR=$E2E_TMP/tmp start_sorvik
 window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
 sleep 0.5
 e2e_press "$window" Escape
@@ -17,4 +20,12 @@ e2e_press "$box" Return
 e2e_expect_exit "$SORVIK_PID" 0 15
 [[ $(cat "$PRODUCT/log") == "in the way" ]] || e2e_fail "the file in the way was touched"
 guard_is_free || e2e_fail "the guard was not released"
+kept=("$E2E_TMP"/tmp/Sorvik_*.unfinished)
+[[ ${#kept[@]} -eq 1 && -f ${kept[0]} ]] || e2e_fail "expected one unfinished run log, found: ${kept[*]}"
+first=$(head -n 1 "${kept[0]}")
+[[ ${first%$'\r'} == *"] Database connection opened to: [$PRODUCT/db/Updatecache.fdb]." ]] ||
+    e2e_fail "the unfinished run log starts with '$first'"
+last=$(tail -n 1 "${kept[0]}")
+[[ ${last%$'\r'} == *"] Application ERROR (EFCreateError) with message: [Cannot create the folder \"$PRODUCT/log/\". A file of that name is in the way.]." ]] ||
+    e2e_fail "the unfinished run log ends with '$last'"
 echo ok

@@ -33,4 +33,5 @@ expect_rows FILES_TO_COPY KEEP 3
 expect_rows UPDATE_LOG KEEP 1
 backup=$(ls "$PRODUCT"/db/Updatecache.before_repair_on_*)
 cmp -s "$backup" "$E2E_TMP/cache.before" || e2e_fail "the backup differs from the cache as it was"
+expect_only_the_run_log
 echo ok
