@@ -12,6 +12,9 @@ packages=(
   clang libclang-rt-14-dev
 )
 
+# The Windows builds' compilers, Wine and Qt's source entry.
+bash "$(dirname "$0")/windows/install-deps.sh"
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# What the Windows builds and their Wine tests need beyond the Linux build:
+# the MinGW-w64 compilers, Wine (64-bit only: these machines run no 32-bit
+# code), winegcc for the test bridge, and the source package of qt6-base,
+# which needs a deb-src entry for the archive the machine already uses.
+# Does nothing when all of it is there already.
+set -euo pipefail
+
+packages=(
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+  wine64 wine64-tools
+  dpkg-dev ninja-build
+)
+sources_file=/etc/apt/sources.list.d/sorvik-deb-src.sources
+
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+# Source entries mirroring the binary ones in deb822 files: same archives,
+# suites and keys. Only when no source entry exists yet, so that running this
+# again, or on a machine set up by hand, changes nothing.
+have_src() {
+  grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/
+}
+updated=0
+if ! have_src; then
+  entries=$(awk '
+    BEGIN { RS = ""; ORS = "\n\n" }
+    /(^|\n)Types:[^\n]*(^|[ \t])deb([ \t]|\n|$)/ {
+      sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print
+    }' /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
+  if [ -z "$entries" ] && [ -f /etc/apt/sources.list ]; then
+    entries=$(sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list)
+    sources_file=/etc/apt/sources.list.d/sorvik-deb-src.list
+  fi
+  [ -n "$entries" ] || { echo "no apt sources found to derive a deb-src entry from" >&2; exit 1; }
+  echo "Adding source entries: $sources_file"
+  printf '%s\n' "$entries" | "${sudo_cmd[@]}" tee "$sources_file" >/dev/null
+  "${sudo_cmd[@]}" apt-get update -qq
+  updated=1
+fi
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing: ${missing[*]}"
+[ "$updated" -eq 1 ] || "${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
