@@ -6,6 +6,7 @@
 #include "platform/system/TextFiles.h"
 #include "platform/system/TimeStamps.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/ScreenCentre.h"
 #include "platform/ui/SorvikApplication.h"
 #include "platform/ui/WindowFont.h"
 #include "workflow/ConnectionSettings.h"
@@ -42,6 +43,7 @@ TfrmSorvikMain::TfrmSorvikMain(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setFixedSize(size());
+    CentreOnScreen(this);
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);

@@ -1,5 +1,7 @@
 #include "platform/ui/MessageBoxes.h"
 
+#include "platform/ui/ScreenCentre.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QWidget>
@@ -47,5 +49,7 @@ void ShowMessage(MessageKind kind, const QString &message)
     // setWindowModality gives the box a plain dialog's flags again: on top must come after it.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setTextFormat(Qt::PlainText);
+    // Centred on the screen, not on its owner.
+    CentreOnScreen(&box);
     box.exec();
 }
