@@ -2,7 +2,7 @@
 
 #include "platform/ib/IBErrors.h"
 #include "workflow/Messages.h"
-#include "workflow/umain.h"
+#include "workflow/RunLog.h"
 
 const std::array<QString, 4> UpdateCacheTables = {
     QStringLiteral("FILES_TO_COPY"),
@@ -97,36 +97,35 @@ bool TdmUpdateCacheCleaner::RemoveUpdate(const QString &AUpdateID)
         const QString message = QStringLiteral("The update ID [") + AUpdateID +
                                 QStringLiteral("] cannot be sent to the database in its code page; nothing of it "
                                                "was removed.");
-        TfrmSorvikMain::Log(message);
+        AppendToRunLog(message);
         throw ESorvikException(message);
     }
 
     auto RemoveUpdateFromTable = [this](const QString &AUpdateID, const QString &ATableName) -> bool {
         const QString sql = DeleteStatement(ATableName, AUpdateID);
-        TfrmSorvikMain::Log(QStringLiteral("Start the Transaction."));
+        AppendToRunLog(QStringLiteral("Start the Transaction."));
         StartQueryTransaction();
         try {
             SetQuerySQL(sql);
-            TfrmSorvikMain::Log(QStringLiteral("Execute the SQL query."));
+            AppendToRunLog(QStringLiteral("Execute the SQL query."));
             ExecuteQuery();
         } catch (...) {
             // The commit is the clean-up of this step: it runs on failure too,
             // and a failing commit replaces the first error, as any clean-up would.
-            TfrmSorvikMain::Log(QStringLiteral("Commit the Transaction."));
+            AppendToRunLog(QStringLiteral("Commit the Transaction."));
             CommitQueryTransaction();
             throw;
         }
-        TfrmSorvikMain::Log(QStringLiteral("Commit the Transaction."));
+        AppendToRunLog(QStringLiteral("Commit the Transaction."));
         CommitQueryTransaction();
-        if (frmSorvikMain)
-            frmSorvikMain->SignalProgressStep();
+        emit TableDone();
         return true;
     };
 
     for (const QString &table : UpdateCacheTables) {
         RemoveUpdateFromTable(AUpdateID, table);
-        TfrmSorvikMain::Log(QStringLiteral("Successfully removed update [") + AUpdateID +
-                            QStringLiteral("] from table [") + table + QStringLiteral("]."));
+        AppendToRunLog(QStringLiteral("Successfully removed update [") + AUpdateID + QStringLiteral("] from table [") +
+                       table + QStringLiteral("]."));
     }
     return true;
 }

@@ -45,6 +45,11 @@ public:
 
     // The DELETE for one table: the ID always travels as a quoted string literal.
     static QString DeleteStatement(const QString &ATableName, const QString &AUpdateID);
+
+signals:
+    // One table of an update is done and committed; the window moves its
+    // progress by one step (a direct connection: before the next table starts).
+    void TableDone();
 };
 
 extern const std::array<QString, 4> UpdateCacheTables;
