@@ -169,6 +169,8 @@ void TfrmSorvikMain::FormCreate()
         }
 
         dmUpdateCacheCleaner = new TdmUpdateCacheCleaner(this);
+        connect(dmUpdateCacheCleaner, &TdmUpdateCacheCleaner::TableDone, this, &TfrmSorvikMain::SignalProgressStep,
+                Qt::DirectConnection);
         dmUpdateCacheCleaner->Initialize();
 
         const ConnectionSettings settings = ReadConnectionSettings(ProgramFilePath());
