@@ -3,22 +3,15 @@
 #include "platform/ib/IBErrors.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/IBTransaction.h"
+#include "tests/support/Files.h"
 #include "tests/support/Holder.h"
 #include "tests/support/UpdateCacheFixture.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray Digest(const QString &path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 class IBClientTest : public testing::Test
 {

@@ -35,7 +35,7 @@ TEST_F(LifeCycleTest, ShowingStartsTheOneShotTimerThatOffersTheRepair)
     EXPECT_FALSE(run->btnApplyFix->isEnabled()) << "not before the timer";
     EXPECT_TRUE(QTest::qWaitFor([&] { return run->btnApplyFix->isEnabled(); }, 5000));
     EXPECT_FALSE(run->StartupTimer->isActive()) << "runs once";
-    EXPECT_EQ(WithoutStamps(*LogList).last(), QStringLiteral("Runing the application."));
+    EXPECT_EQ(LoggedSoFar().last(), QStringLiteral("Runing the application."));
     EXPECT_FALSE(SorvikApplication::Instance()->Terminated());
 }
 
@@ -45,7 +45,7 @@ TEST_F(LifeCycleTest, TimerAfterAFailedStartUpTellsTheApplicationToEnd)
     WindowRun run;
     run->FormCreate();
     run->StartupTimerTimer();
-    EXPECT_EQ(WithoutStamps(*LogList).last(), QStringLiteral("Terminating the application."));
+    EXPECT_EQ(LoggedSoFar().last(), QStringLiteral("Terminating the application."));
     EXPECT_TRUE(SorvikApplication::Instance()->Terminated());
     EXPECT_FALSE(run->btnApplyFix->isEnabled());
 }
@@ -95,9 +95,9 @@ TEST_F(LifeCycleTest, LogThatCannotBeWrittenStillReleasesGuardAndModuleAndReache
     EXPECT_TRUE(GuardIsFree());
     EXPECT_EQ(dmUpdateCacheCleaner, nullptr);
     ASSERT_NE(LogList, nullptr) << "kept, so the failure can be recorded";
-    EXPECT_TRUE(WithoutStamps(*LogList).last().startsWith(
+    EXPECT_TRUE(LoggedSoFar().last().startsWith(
         QStringLiteral("Application ERROR (EFCreateError) with message: [Cannot create the folder \"")))
-        << LogList->last().toStdString();
+        << LoggedSoFar().join('\n').toStdString();
     ASSERT_EQ(product.Boxes.size(), 1);
     EXPECT_EQ(product.Boxes[0].Kind, MessageKind::Error);
     EXPECT_EQ(product.Boxes[0].Text, AccessFailureMessage);
@@ -109,10 +109,10 @@ TEST_F(LifeCycleTest, HandlerShowsOwnErrorsAsTheyAreAndOthersAsTheAccessFailure)
 {
     WindowRun run;
     run->FormCreate();
-    const qsizetype before = LogList->size();
+    const QStringList before = LoggedSoFar();
 
     run->SorvikAppEventsException(nullptr, ESorvikException(QStringLiteral("own words")));
-    EXPECT_EQ(LogList->size(), before) << "whoever raised it has logged it";
+    EXPECT_EQ(LoggedSoFar(), before) << "whoever raised it has logged it";
     ASSERT_EQ(product.Boxes.size(), 1);
     EXPECT_EQ(product.Boxes[0].Text, QStringLiteral("own words"));
     EXPECT_TRUE(SorvikApplication::Instance()->Terminated());
@@ -120,7 +120,7 @@ TEST_F(LifeCycleTest, HandlerShowsOwnErrorsAsTheyAreAndOthersAsTheAccessFailure)
     // An error escaping an event of the message loop, as any handler might let one escape.
     QTimer::singleShot(0, run.Window.get(), [] { throw std::runtime_error("escaped"); });
     EXPECT_TRUE(QTest::qWaitFor([&] { return product.Boxes.size() == 2; }, 5000));
-    EXPECT_EQ(WithoutStamps(*LogList).last(), QStringLiteral("Application ERROR (std::runtime_error) with message: [escaped]."));
+    EXPECT_EQ(LoggedSoFar().last(), QStringLiteral("Application ERROR (std::runtime_error) with message: [escaped]."));
     EXPECT_EQ(product.Boxes[1].Text, AccessFailureMessage);
 
     // Silent aborts reach nobody.

@@ -4,12 +4,11 @@
 #include "database/uUpdateCacheCleanerDataModule.h"
 #include "platform/ib/IBClientLibrary.h"
 #include "platform/ui/SorvikApplication.h"
+#include "tests/support/Files.h"
 #include "tests/support/Holder.h"
 #include "tests/support/ReadyRun.h"
 #include "workflow/Messages.h"
 
-#include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -24,39 +23,6 @@
 #include <unistd.h>
 
 namespace {
-
-const QString Repaired = QStringLiteral("Your update cache has been repaired.");
-const QString NotRepaired = QStringLiteral("Your update database could not be repaired!");
-
-QByteArray Digest(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-int RowsPerUpdate(const QString &table)
-{
-    return table == QStringLiteral("FILES_TO_COPY") ? 3 : 1;
-}
-
-// The rows of `table` that a fixture with `ids` holds, as Connection::Ids gives them.
-QStringList FixtureRows(const QString &table, const QStringList &ids)
-{
-    QStringList rows;
-    for (const QString &id : ids)
-        for (int i = 0; i < RowsPerUpdate(table); ++i)
-            rows << id;
-    rows.sort();
-    return rows;
-}
 
 // Everything a run wrote to standard error, fd 2 itself, so that the engine's
 // and Qt's own messages are caught as well as ours.
@@ -118,8 +84,7 @@ RunOutputs RunAsTheProgramDoes(ProductFolder &product)
             SorvikApplication::Guarded(run.Window.get(), [&] { run->btnApplyFixClick(); });
         run->close();
         SorvikApplication::Guarded(run.Window.get(), [&] { run->FormDestroy(); });
-        if (LogList)
-            out.Log = *LogList;
+        out.Log = LoggedSoFar();
     }
     out.Stderr = capture.Release();
     for (const ProductFolder::Box &box : product.Boxes)
@@ -167,9 +132,9 @@ TEST_P(MidRunFaultTest, StopsThereWithTheStepsBeforeItDoneAndNothingElseTouched)
     const QByteArray before = Digest(product.CachePath());
 
     ReadyRun run(product);
-    const qsizetype logStart = LogList->size();
+    const qsizetype logStart = LoggedSoFar().size();
     int progressAtTheBox = -1;
-    SetMessageBoxHookForTesting([&](MessageKind kind, const QString &text) {
+    MessageBoxSeam boxes([&](MessageKind kind, const QString &text) {
         product.Boxes.append({kind, text});
         progressAtTheBox = run->ProgressBar1->value();
     });
@@ -185,12 +150,11 @@ TEST_P(MidRunFaultTest, StopsThereWithTheStepsBeforeItDoneAndNothingElseTouched)
 
     QStringList expectedLog;
     for (int i = 0; i < fault.failingUpdate; ++i)
-        expectedLog << RemoveUpdateLines(listed[i])
-                    << QStringLiteral("Update no. [%1] with ID [%2] - Successfully removed.").arg(i + 1).arg(listed[i]);
+        expectedLog << RemoveUpdateLines(listed[i]) << UpdateLine(i + 1, listed[i]);
     expectedLog << RemoveUpdateLines(listed[fault.failingUpdate]).mid(0, 4 * fault.failingTable)
                 << QStringLiteral("Start the Transaction.") << QStringLiteral("Execute the SQL query.")
                 << QStringLiteral("Commit the Transaction.");
-    const QStringList log = WithoutStamps(LogList->mid(logStart));
+    const QStringList log = LoggedSoFar().mid(logStart);
     ASSERT_EQ(log.size(), expectedLog.size() + 1) << log.join('\n').toStdString();
     EXPECT_EQ(log.mid(0, expectedLog.size()), expectedLog);
     EXPECT_TRUE(log.last().startsWith(QStringLiteral("ERROR (EIBInterBaseError) with message: [")))
@@ -211,7 +175,7 @@ TEST_P(MidRunFaultTest, StopsThereWithTheStepsBeforeItDoneAndNothingElseTouched)
         for (int i = 0; i < all.size(); ++i)
             if (i >= listed.size() || 4 * i + t >= stepsDone)
                 left << all[i];
-        EXPECT_EQ(check.Ids(table), FixtureRows(table, left)) << table.toStdString();
+        EXPECT_EQ(check.Ids(table), fixture::Rows(table, left)) << table.toStdString();
     }
 }
 
@@ -343,13 +307,13 @@ TEST_P(RandomIdTest, RepairRemovesExactlyTheRowsOfTheListedIds)
     ASSERT_EQ(*run->UpdateIdList(), list) << "the list comes back as written";
     run->btnApplyFixClick();
     EXPECT_TRUE(run->AllWentWell());
-    ASSERT_EQ(product.Boxes.size(), 1) << (LogList ? LogList->join('\n').toStdString() : std::string());
-    EXPECT_EQ(product.Boxes[0].Text, Repaired) << LogList->join('\n').toStdString();
+    ASSERT_EQ(product.Boxes.size(), 1) << LoggedSoFar().join('\n').toStdString();
+    EXPECT_EQ(product.Boxes[0].Text, Repaired) << LoggedSoFar().join('\n').toStdString();
     run->close();
 
     fixture::Connection check(product.CachePath());
     for (const QString &table : fixture::Tables())
-        EXPECT_EQ(check.Ids(table), FixtureRows(table, kept)) << table.toStdString();
+        EXPECT_EQ(check.Ids(table), fixture::Rows(table, kept)) << table.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomIdTest, testing::Range(1u, 9u),
@@ -376,7 +340,7 @@ TEST_F(ReliabilityTest, IdsMatchAsTheDatabaseComparesThemNeverAsAPrefixOrPattern
     run->close();
     fixture::Connection check(product.CachePath());
     for (const QString &table : fixture::Tables())
-        EXPECT_EQ(check.Ids(table), FixtureRows(table, kept)) << table.toStdString();
+        EXPECT_EQ(check.Ids(table), fixture::Rows(table, kept)) << table.toStdString();
 }
 
 // ---------------------------------------------------------------------------
@@ -400,7 +364,7 @@ TEST_F(ReliabilityTest, SettingsFileThatOthersCanReadStopsBeforeTheDatabaseOpens
             EXPECT_TRUE(run->TerminateApplication());
             ASSERT_NE(dmUpdateCacheCleaner, nullptr);
             EXPECT_FALSE(dmUpdateCacheCleaner->dbUpdateCache.Connected());
-            const QStringList log = WithoutStamps(*LogList);
+            const QStringList log = LoggedSoFar();
             ASSERT_EQ(log.size(), 2) << log.join('\n').toStdString();
             EXPECT_EQ(log[0], QStringLiteral("ERROR (ESorvikException) with message: [The settings file \"") +
                                   p.Path(QStringLiteral("Sorvik.ini")) +
@@ -476,7 +440,7 @@ TEST_F(ReliabilityTest, NoFaultLosesDataOrShowsThePassword)
              cache(p);
              return std::make_unique<Holder>(QStringLiteral("guard"), AppMutexName);
          },
-         QStringLiteral("An instance of this application or an instance of Vestrel is already running."), false},
+         AlreadyRunning, false},
         {"list cannot be read",
          [&](ProductFolder &p, const QString &) {
              cache(p);
@@ -488,10 +452,7 @@ TEST_F(ReliabilityTest, NoFaultLosesDataOrShowsThePassword)
         {"backup cannot be written",
          [&](ProductFolder &p, const QString &) {
              cache(p);
-             const QDateTime now = QDateTime::currentDateTime();
-             for (int s = 0; s < 5; ++s)
-                 QDir().mkpath(p.Path(QStringLiteral("db/Updatecache.before_repair_on_")) +
-                               now.addSecs(s).toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")));
+             p.BlockTheNextBackups();
              return nullptr;
          },
          AccessFailureMessage, false},
@@ -566,7 +527,7 @@ TEST_F(ReliabilityTest, NoFaultLosesDataOrShowsThePassword)
             fixture::Connection check(p.CachePath());
             for (const QString &table : fixture::Tables())
                 if (table != c.droppedTable)
-                    EXPECT_EQ(check.Count(table, QStringLiteral("KEEP")), RowsPerUpdate(table)) << table.toStdString();
+                    EXPECT_EQ(check.Count(table, QStringLiteral("KEEP")), fixture::RowsPerUpdate(table)) << table.toStdString();
         }
 
         ASSERT_FALSE(out.Boxes.isEmpty()) << "the fault was not produced";
@@ -636,7 +597,7 @@ TEST_F(ReliabilityTest, ListContentNeverBecomesAPathOrACommand)
 
     fixture::Connection check(product.CachePath());
     for (const QString &table : fixture::Tables())
-        EXPECT_EQ(check.Ids(table), FixtureRows(table, {QStringLiteral("KEEP")})) << table.toStdString();
+        EXPECT_EQ(check.Ids(table), fixture::Rows(table, {QStringLiteral("KEEP")})) << table.toStdString();
 }
 
 } // namespace

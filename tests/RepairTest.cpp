@@ -6,9 +6,6 @@
 
 namespace {
 
-const QString Repaired = QStringLiteral("Your update cache has been repaired.");
-const QString NotRepaired = QStringLiteral("Your update database could not be repaired!");
-
 struct StatementCase {
     const char *name;
     QString id;
@@ -105,11 +102,11 @@ TEST_F(RepairTest, TwoIdsInListOrderAndDoneOnlyAfterOk)
         p.CreateCache({QStringLiteral("A"), QStringLiteral("B")});
         p.WriteList(ids);
         ReadyRun run(p);
-        const qsizetype before = LogList->size();
+        const qsizetype before = LoggedSoFar().size();
         QStringList atTheBox;
-        SetMessageBoxHookForTesting([&](MessageKind kind, const QString &text) {
+        MessageBoxSeam boxes([&](MessageKind kind, const QString &text) {
             p.Boxes.append({kind, text});
-            atTheBox = WithoutStamps(LogList->mid(before));
+            atTheBox = LoggedSoFar().mid(before);
             EXPECT_EQ(run->ProgressBar1->value(), run->ProgressBar1->maximum());
         });
         run->btnApplyFixClick();
@@ -118,7 +115,7 @@ TEST_F(RepairTest, TwoIdsInListOrderAndDoneOnlyAfterOk)
         expected << UpdateLine(1, ids[0]) << RemoveUpdateLines(ids[1]) << UpdateLine(2, ids[1]);
         EXPECT_EQ(atTheBox, expected);
         expected << QStringLiteral("Done.");
-        EXPECT_EQ(WithoutStamps(LogList->mid(before)), expected);
+        EXPECT_EQ(LoggedSoFar().mid(before), expected);
         EXPECT_TRUE(run->AllWentWell());
         EXPECT_FALSE(run->btnApplyFix->isEnabled());
         EXPECT_TRUE(run->btnClose->isEnabled());
@@ -138,9 +135,9 @@ TEST_F(RepairTest, FailureOnTheThirdTableOfTheSecondIdStopsThere)
     }
     product.WriteList(QStringList{"A", "B", "C"});
     ReadyRun run(product);
-    const qsizetype before = LogList->size();
+    const qsizetype before = LoggedSoFar().size();
     int progressAtTheBox = -1;
-    SetMessageBoxHookForTesting([&](MessageKind kind, const QString &text) {
+    MessageBoxSeam boxes([&](MessageKind kind, const QString &text) {
         product.Boxes.append({kind, text});
         progressAtTheBox = run->ProgressBar1->value();
     });
@@ -156,7 +153,7 @@ TEST_F(RepairTest, FailureOnTheThirdTableOfTheSecondIdStopsThere)
     EXPECT_FALSE(run->btnApplyFix->isEnabled());
     EXPECT_FALSE(dmUpdateCacheCleaner->trnsUpdateCache.Active());
 
-    const QStringList log = WithoutStamps(LogList->mid(before));
+    const QStringList log = LoggedSoFar().mid(before);
     QStringList expected = RemoveUpdateLines(QStringLiteral("A"));
     expected << UpdateLine(1, QStringLiteral("A")) << RemoveUpdateLines(QStringLiteral("B")).mid(0, 8)
              << QStringLiteral("Start the Transaction.") << QStringLiteral("Execute the SQL query.")
@@ -185,10 +182,10 @@ TEST_F(RepairTest, IdTheCodePageCannotCarryStopsTheRunBeforeAnyOfItsStatements)
     fixture::Connection(product.CachePath()).InsertUpdateWithIdExpression(QStringLiteral("'Caf' || x'EFBFBD'"));
     product.WriteList(QByteArray("A\nCaf\xE9\nZ\n"));
     ReadyRun run(product);
-    const qsizetype before = LogList->size();
+    const qsizetype before = LoggedSoFar().size();
     run->btnApplyFixClick();
 
-    const QStringList log = WithoutStamps(LogList->mid(before));
+    const QStringList log = LoggedSoFar().mid(before);
     QStringList expected = RemoveUpdateLines(QStringLiteral("A"));
     expected << UpdateLine(1, QStringLiteral("A"));
     ASSERT_EQ(log.size(), expected.size() + 2) << log.join('\n').toStdString();
@@ -214,9 +211,9 @@ TEST_F(RepairTest, ClosedConnectionFailsTheRunWithTheClientError)
     ReadyRun run(product);
     // What a failed connection test leaves behind.
     dmUpdateCacheCleaner->dbUpdateCache.Close();
-    const qsizetype before = LogList->size();
+    const qsizetype before = LoggedSoFar().size();
     run->btnApplyFixClick();
-    EXPECT_EQ(WithoutStamps(LogList->mid(before)),
+    EXPECT_EQ(LoggedSoFar().mid(before),
               (QStringList{QStringLiteral("Start the Transaction."),
                            QStringLiteral("ERROR (EIBClientError) with message: [Database not open.].")}));
     ASSERT_EQ(product.Boxes.size(), 1);

@@ -1,4 +1,6 @@
 #include "platform/system/Exceptions.h"
+#include "tests/support/Files.h"
+#include "tests/support/RunTexts.h"
 #include "workflow/Messages.h"
 #include "workflow/RunLog.h"
 #include "workflow/umain.h"
@@ -37,9 +39,10 @@ TEST_F(RunLogTest, EntryIsTimeStampedAndKeepsItsMessageUnchanged)
     CreateRunLog(Folder());
     TfrmSorvikMain::Log(QStringLiteral("  Start the Transaction. "));
     ASSERT_EQ(LogList->size(), 1);
-    static const QRegularExpression entry(QStringLiteral("^\\[(\\d\\d):\\d\\d:\\d\\d:\\d{3}\\]   Start the Transaction\\. $"));
-    const auto match = entry.match(LogList->first());
-    ASSERT_TRUE(match.hasMatch()) << LogList->first().toStdString();
+    static const QRegularExpression entry(QStringLiteral("^\\[(\\d\\d):\\d\\d:\\d\\d:\\d{3}\\]   Start the Transaction\\. \r\n$"));
+    const QString written = QString::fromUtf8(ReadAll(LogList->UnfinishedFilePath()));
+    const auto match = entry.match(written);
+    ASSERT_TRUE(match.hasMatch()) << written.toStdString();
     EXPECT_LE(match.captured(1).toInt(), 23);
 }
 
@@ -127,7 +130,7 @@ TEST_F(RunLogTest, FileInPlaceOfTheLogFolderFailsTheSaveAndKeepsTheRunLog)
         EXPECT_TRUE(e.Message().contains(QStringLiteral("log"))) << e.what();
     }
     ASSERT_NE(LogList, nullptr);
-    EXPECT_EQ(LogList->size(), 1);
+    EXPECT_EQ(LoggedSoFar(), QStringList{QStringLiteral("entry")});
 }
 
 TEST_F(RunLogTest, SavedFileIsTheEntriesEachEndedByCrLfWithoutBomReplacingAnOlderOne)
@@ -142,13 +145,13 @@ TEST_F(RunLogTest, SavedFileIsTheEntriesEachEndedByCrLfWithoutBomReplacingAnOlde
     for (const QString &entry : {QStringLiteral("a"), QStringLiteral("b\r\nc"), QStringLiteral("\u00FC")})
         log.append(entry);
     EXPECT_EQ(log.size(), 3);
-    EXPECT_EQ(log.Entries(), (QStringList{"a", "b\r\nc", QStringLiteral("\u00FC")}));
     log.SaveTo(path);
+    EXPECT_EQ(ReadAll(path), QByteArray("a\r\nb\r\nc\r\n\xC3\xBC\r\n"));
+    EXPECT_TRUE(log.isEmpty());
+    // What follows the save is a run log of its own.
     log.append(QStringLiteral("after the save"));
-    EXPECT_EQ(log.last(), QStringLiteral("after the save"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("a\r\nb\r\nc\r\n\xC3\xBC\r\n"));
+    EXPECT_EQ(ReadAll(log.UnfinishedFilePath()), QByteArray("after the save\r\n"));
+    EXPECT_EQ(ReadAll(path), QByteArray("a\r\nb\r\nc\r\n\xC3\xBC\r\n"));
 }
 
 TEST_F(RunLogTest, SaveToAFolderThatIsNotThereNamesTheFile)

@@ -1,12 +1,12 @@
 #include "platform/ib/IBClientLibrary.h"
 #include "platform/system/InstanceGuard.h"
+#include "tests/support/Files.h"
 #include "tests/support/Holder.h"
 #include "tests/support/ProductFolder.h"
 #include "tests/support/WindowRun.h"
 #include "platform/system/ProgramFile.h"
 #include "workflow/Messages.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QProcess>
@@ -17,19 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray Digest(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
-
-QString ErrorLine(const QString &className, const QString &message)
-{
-    return QStringLiteral("ERROR (") + className + QStringLiteral(") with message: [") + message + QStringLiteral("].");
-}
 
 class StartupTest : public testing::Test
 {
@@ -81,7 +68,7 @@ TEST_F(StartupTest, ReadyAfterEveryStep)
     EXPECT_EQ(run->lblUpdCacheLocation->text(), product.CachePath());
     EXPECT_EQ(UpdateCachePath, product.CachePath());
     ASSERT_NE(LogList, nullptr);
-    EXPECT_EQ(WithoutStamps(*LogList),
+    EXPECT_EQ(LoggedSoFar(),
               (QStringList{QStringLiteral("Database connection opened to: [") + product.CachePath() + "].",
                            QStringLiteral("Database connection test passed.")}));
     EXPECT_TRUE(product.Boxes.isEmpty());
@@ -117,13 +104,13 @@ TEST_F(StartupTest, GuardHeldElsewhereStopsBeforeTheBackupAndTheDatabase)
         run->FormCreate();
         FAIL() << "no error";
     } catch (const ESorvikException &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("An instance of this application or an instance of Vestrel is already running."));
+        EXPECT_EQ(e.Message(), AlreadyRunning);
     }
     EXPECT_TRUE(run->TerminateApplication());
     EXPECT_NE(run->AppMutex(), 0u) << "the handle is kept although not owned";
     ASSERT_NE(LogList, nullptr);
-    EXPECT_EQ(WithoutStamps(*LogList),
-              QStringList{QStringLiteral("An instance of this application or an instance of Vestrel is already running.")});
+    EXPECT_EQ(LoggedSoFar(),
+              QStringList{AlreadyRunning});
     EXPECT_EQ(dmUpdateCacheCleaner, nullptr);
     EXPECT_TRUE(product.Backups().isEmpty());
     EXPECT_TRUE(product.Boxes.isEmpty()) << "the application-wide handler shows it, not start-up";
@@ -138,7 +125,7 @@ TEST_F(StartupTest, MissingCacheSaysWhereItLooked)
     const QString notFound = QStringLiteral("File not found: [") + product.CachePath() + QStringLiteral("].");
     EXPECT_EQ(run->lblUpdCacheLocation->text(), notFound);
     ASSERT_NE(LogList, nullptr);
-    EXPECT_EQ(WithoutStamps(*LogList),
+    EXPECT_EQ(LoggedSoFar(),
               (QStringList{notFound, AccessFailureMessage, ErrorLine("ESorvikException", AccessFailureMessage),
                            AccessFailureMessage}));
     ASSERT_EQ(product.Boxes.size(), 1);
@@ -197,12 +184,13 @@ TEST_F(StartupTest, ConnectionFailuresEndInTheTrapWithTheCacheUntouched)
             run->FormCreate();
             EXPECT_TRUE(run->TerminateApplication());
             ASSERT_NE(LogList, nullptr);
-            ASSERT_EQ(LogList->size(), 2) << LogList->join("\n").toStdString();
-            const QString report = WithoutStamps(*LogList)[0];
+            const QStringList log = LoggedSoFar();
+            ASSERT_EQ(log.size(), 2) << log.join('\n').toStdString();
+            const QString report = log[0];
             EXPECT_TRUE(report.startsWith(QStringLiteral("ERROR (") + c.className + ") with message: [")) << report.toStdString();
             EXPECT_TRUE(report.contains(QString::fromLatin1(c.messagePart))) << report.toStdString();
             EXPECT_FALSE(report.contains(fixture::Password)) << "no secret in the log";
-            EXPECT_EQ(WithoutStamps(*LogList)[1], AccessFailureMessage);
+            EXPECT_EQ(log[1], AccessFailureMessage);
             ASSERT_EQ(p.Boxes.size(), 1);
             EXPECT_EQ(p.Boxes[0].Text, AccessFailureMessage);
             EXPECT_EQ(run->lblUpdCacheLocation->text(), QStringLiteral("%s"));
@@ -230,9 +218,9 @@ TEST_F(StartupTest, MissingClientLibraryIsAConnectionFailure)
     run->FormCreate();
     EXPECT_TRUE(run->TerminateApplication());
     ASSERT_NE(LogList, nullptr);
-    EXPECT_TRUE(WithoutStamps(*LogList)[0].startsWith(
+    EXPECT_TRUE(LoggedSoFar()[0].startsWith(
         QStringLiteral("ERROR (EIBClientError) with message: [The database client library \"libsorvik-no-such-client.so.2\" could not be loaded: ")))
-        << LogList->first().toStdString();
+        << LoggedSoFar().join('\n').toStdString();
     ASSERT_EQ(product.Boxes.size(), 1);
     EXPECT_EQ(product.Boxes[0].Text, AccessFailureMessage);
     SetClientLibraryNameForTesting(ClientLibraryName() == QStringLiteral("libfbclient.so.2")
@@ -244,21 +232,15 @@ TEST_F(StartupTest, FailedBackupStopsBeforeTheDatabase)
 {
     product.CreateCache({QStringLiteral("A")});
     product.WriteList(QStringList{QStringLiteral("A")});
-    // Folders in the way of every backup name that the next seconds can give.
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int s = 0; s < 5; ++s) {
-        const QDateTime t = now.addSecs(s);
-        QDir().mkpath(product.Path(QStringLiteral("db/Updatecache.before_repair_on_")) +
-                      t.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")));
-    }
-    const QStringList dbFolderBefore = QDir(product.Path(QStringLiteral("db"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    product.BlockTheNextBackups();
+    const QStringList dbFolderBefore = FolderEntries(product.Path(QStringLiteral("db")));
     WindowRun run;
     run->FormCreate();
     EXPECT_TRUE(run->TerminateApplication());
     EXPECT_EQ(dmUpdateCacheCleaner, nullptr) << "the database is not opened";
     ASSERT_NE(LogList, nullptr);
-    const QStringList log = WithoutStamps(*LogList);
-    ASSERT_EQ(log.size(), 4) << LogList->join("\n").toStdString();
+    const QStringList log = LoggedSoFar();
+    ASSERT_EQ(log.size(), 4) << log.join('\n').toStdString();
     EXPECT_TRUE(log[0].startsWith(QStringLiteral("Could not copy [") + product.CachePath() + QStringLiteral("] to [") +
                                   UpdateCacheBackupPath + QStringLiteral("]: ")))
         << log[0].toStdString();
@@ -269,8 +251,7 @@ TEST_F(StartupTest, FailedBackupStopsBeforeTheDatabase)
     EXPECT_EQ(log[3], AccessFailureMessage);
     ASSERT_EQ(product.Boxes.size(), 1);
     EXPECT_EQ(product.Boxes[0].Text, AccessFailureMessage);
-    EXPECT_EQ(QDir(product.Path(QStringLiteral("db"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              dbFolderBefore)
+    EXPECT_EQ(FolderEntries(product.Path(QStringLiteral("db"))), dbFolderBefore)
         << "no partial copy left behind";
 }
 
@@ -279,7 +260,7 @@ TEST_F(StartupTest, ProgramNameGivesTheListName)
     product.CreateCache({QStringLiteral("A")});
     product.WriteFile(QStringLiteral("Other.lst"), "A\n");
     product.WriteList(QByteArray()); // Sorvik.lst must not be the one read
-    SetProgramFilePathForTesting(product.Path(QStringLiteral("Other.exe")));
+    ProgramFileSeam other(product.Path(QStringLiteral("Other.exe")));
     WindowRun run;
     run->FormCreate();
     EXPECT_FALSE(run->TerminateApplication());

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QStringEncoder>
 
 TRunLog *LogList = nullptr;
@@ -58,7 +57,7 @@ void TRunLog::append(const QString &entry)
 {
     QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
     QByteArray bytes = encoder.encode(entry);
-    m_lengths.push_back(static_cast<std::uint32_t>(bytes.size()));
+    ++m_count;
     bytes += LineEnd;
 
     if (!m_spoolFailed && !m_spool.isOpen() && !OpenSpool())
@@ -72,31 +71,6 @@ void TRunLog::append(const QString &entry)
         m_spoolFailed = true;
     }
     m_held += bytes;
-}
-
-QByteArray TRunLog::AllBytes() const
-{
-    QByteArray bytes;
-    if (m_spool.isOpen()) {
-        QFile spool(m_spool.fileName());
-        if (spool.open(QIODevice::ReadOnly))
-            bytes = spool.readAll();
-    }
-    return bytes + m_held;
-}
-
-QStringList TRunLog::Entries() const
-{
-    const QByteArray bytes = AllBytes();
-    QStringList entries;
-    entries.reserve(size());
-    qsizetype at = 0;
-    for (const std::uint32_t length : m_lengths) {
-        QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
-        entries << decoder.decode(QByteArrayView(bytes).sliced(at, length));
-        at += length + LineEnd.size();
-    }
-    return entries;
 }
 
 void TRunLog::SaveTo(const QString &path)
@@ -150,7 +124,7 @@ void TRunLog::SaveTo(const QString &path)
     m_spool.setFileName(QString());
     m_spoolFailed = false;
     m_held.clear();
-    m_lengths.clear();
+    m_count = 0;
 }
 
 void CreateRunLog(const QString &programFolder)

@@ -3,10 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-#include <QStringList>
-#include <cstdint>
 #include <memory>
-#include <vector>
 
 // The run's one record of what it did: time-stamped entries, kept in the
 // order they were added and written to "log/Sorvik_<date>_<time>.log" beside
@@ -34,17 +31,8 @@ public:
 
     // Adds one entry as it stands; an entry holding line breaks stays one entry.
     void append(const QString &entry);
-    qsizetype size() const { return static_cast<qsizetype>(m_lengths.size()); }
-    bool isEmpty() const { return m_lengths.empty(); }
-
-    // The entries, read back, with the list's usual views of them.
-    QStringList Entries() const;
-    operator QStringList() const { return Entries(); }
-    QString first() const { return Entries().first(); }
-    QString last() const { return Entries().last(); }
-    QStringList mid(qsizetype pos, qsizetype length = -1) const { return Entries().mid(pos, length); }
-    template <typename Separator>
-    QString join(const Separator &separator) const { return Entries().join(separator); }
+    qsizetype size() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
 
     // Writes every entry followed by CR LF to `path`, replacing a file (or a
     // link) of that name as a whole; the unfinished file is gone afterwards.
@@ -57,13 +45,12 @@ public:
 
 private:
     bool OpenSpool();
-    QByteArray AllBytes() const;
 
     QString m_folder;
     QFile m_spool;
     bool m_spoolFailed = false;
     QByteArray m_held; // entries the unfinished file could not take
-    std::vector<std::uint32_t> m_lengths; // encoded bytes of each entry, without its CR LF
+    qsizetype m_count = 0; // entries since the run log began or was last saved
 };
 
 // Absent until start-up creates it; until then appending does nothing.

@@ -32,8 +32,3 @@ QStringList NamesOfTheNextSeconds(const QString &prefix, const QString &suffix, 
         names << prefix + now.addSecs(s).toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) + suffix;
     return names;
 }
-
-QString ErrorLine(const QString &className, const QString &message)
-{
-    return QStringLiteral("ERROR (") + className + QStringLiteral(") with message: [") + message + QStringLiteral("].");
-}

@@ -15,8 +15,6 @@ QStringList FolderEntries(const QString &folder);
 // The file names a stamp of the next `seconds` seconds can give:
 // prefix + "yyyy-mm-dd_hh-nn-ss" + suffix, starting with this second.
 QStringList NamesOfTheNextSeconds(const QString &prefix, const QString &suffix, int seconds);
-// The run log's error report line.
-QString ErrorLine(const QString &className, const QString &message);
 
 // Lets GoogleTest print a QString as text in its failure messages.
 inline void PrintTo(const QString &text, std::ostream *os)

@@ -1,14 +1,14 @@
 #include "tests/support/ProductFolder.h"
 
-#include "database/uUpdateCacheCleanerDataModule.h"
-#include "platform/system/ProgramFile.h"
+#include "tests/support/Files.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <stdexcept>
 
 ProductFolder::ProductFolder()
+    : m_programFile(Path(QStringLiteral("Sorvik"))),
+      m_boxes([this](MessageKind kind, const QString &text) { Boxes.append({kind, text}); })
 {
     if (!m_dir.isValid())
         throw std::runtime_error("no temporary folder");
@@ -19,14 +19,10 @@ ProductFolder::ProductFolder()
     m_oldRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(Path(QStringLiteral("run"))));
     qputenv("SORVIK_DB_PASSWORD", fixture::Password.toUtf8());
-    SetProgramFilePathForTesting(ProgramPath());
-    SetMessageBoxHookForTesting([this](MessageKind kind, const QString &text) { Boxes.append({kind, text}); });
 }
 
 ProductFolder::~ProductFolder()
 {
-    SetMessageBoxHookForTesting(nullptr);
-    SetProgramFilePathForTesting(QString());
     qputenv("XDG_RUNTIME_DIR", m_oldRuntimeDir);
 }
 
@@ -40,6 +36,12 @@ void ProductFolder::WriteFile(const QString &relative, const QByteArray &bytes) 
     QFile file(Path(relative));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         throw std::runtime_error("cannot write " + relative.toStdString());
+}
+
+void ProductFolder::BlockTheNextBackups(int seconds) const
+{
+    for (const QString &name : NamesOfTheNextSeconds(Path(QStringLiteral("db/Updatecache.before_repair_on_")), QString(), seconds))
+        QDir().mkpath(name);
 }
 
 void ProductFolder::WriteList(const QByteArray &bytes) const
@@ -84,32 +86,4 @@ QStringList ProductFolder::LogFileLines() const
         throw std::runtime_error("the run log does not end with CR LF");
     text.chop(2);
     return text.split(QStringLiteral("\r\n"));
-}
-
-QStringList WithoutStamps(const QStringList &entries)
-{
-    static const QRegularExpression stamp(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d\\] "));
-    QStringList texts;
-    for (const QString &entry : entries) {
-        QString text = entry;
-        text.remove(stamp);
-        texts << text;
-    }
-    return texts;
-}
-
-QStringList RemoveUpdateLines(const QString &id)
-{
-    QStringList lines;
-    for (const QString &table : UpdateCacheTables)
-        lines << QStringLiteral("Start the Transaction.") << QStringLiteral("Execute the SQL query.")
-              << QStringLiteral("Commit the Transaction.")
-              << QStringLiteral("Successfully removed update [") + id + QStringLiteral("] from table [") + table +
-                     QStringLiteral("].");
-    return lines;
-}
-
-QString UpdateLine(int n, const QString &id)
-{
-    return QStringLiteral("Update no. [%1] with ID [%2] - Successfully removed.").arg(QString::number(n), id);
 }

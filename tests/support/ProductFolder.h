@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/ui/MessageBoxes.h"
+#include "tests/support/RunTexts.h"
+#include "tests/support/Seams.h"
 #include "tests/support/UpdateCacheFixture.h"
 
 #include <QByteArray>
@@ -30,6 +32,8 @@ public:
     // A real update cache with rows for `ids` (and for whatever else is asked).
     void CreateCache(const QStringList &ids, const fixture::CacheLayout &layout = {}) const;
     void WriteFile(const QString &relative, const QByteArray &bytes) const;
+    // Folders in the way of every backup name that the next `seconds` seconds can give.
+    void BlockTheNextBackups(int seconds = 5) const;
 
     // Files in the folder whose names start with "Updatecache.before_repair_on_".
     QStringList Backups() const;
@@ -48,12 +52,6 @@ public:
 private:
     QTemporaryDir m_dir;
     QByteArray m_oldRuntimeDir;
+    ProgramFileSeam m_programFile;
+    MessageBoxSeam m_boxes;
 };
-
-// The text of each run log entry without its "[time] " stamp.
-QStringList WithoutStamps(const QStringList &entries);
-
-// The sixteen entries that removing one update from the four tables logs.
-QStringList RemoveUpdateLines(const QString &id);
-// The entry that follows them for the n-th update of the list.
-QString UpdateLine(int n, const QString &id);

@@ -13,7 +13,7 @@ struct ReadyRun : WindowRun
     {
         Window->FormCreate();
         if (Window->TerminateApplication())
-            throw std::runtime_error("start-up preparation failed: " + (LogList ? LogList->join('\n').toStdString() : std::string()));
+            throw std::runtime_error("start-up preparation failed: " + LoggedSoFar().join('\n').toStdString());
         Window->StartupTimerTimer();
         product.Boxes.clear();
     }

@@ -1,6 +1,5 @@
 #include "tests/support/UpdateCacheFixture.h"
 
-#include "database/uUpdateCacheCleanerDataModule.h"
 #include "platform/ib/IBClientLibrary.h"
 #include "platform/ib/IBErrors.h"
 #include "platform/ib/IBSQL.h"
@@ -15,12 +14,26 @@ namespace fixture {
 const QString UserName = QStringLiteral("sm3ag0l");
 const QString Password = QStringLiteral("fixture");
 
-QStringList Tables()
+const QStringList &Tables()
 {
-    QStringList tables;
-    for (const QString &t : UpdateCacheTables)
-        tables << t;
+    static const QStringList tables{QStringLiteral("FILES_TO_COPY"), QStringLiteral("UPDATE_CACHE"),
+                                    QStringLiteral("UPDATE_DEPENDENCY"), QStringLiteral("UPDATE_LOG")};
     return tables;
+}
+
+int RowsPerUpdate(const QString &table, const CacheLayout &layout)
+{
+    return table == QStringLiteral("FILES_TO_COPY") ? layout.FilesPerUpdate : 1;
+}
+
+QStringList Rows(const QString &table, const QStringList &ids, const CacheLayout &layout)
+{
+    QStringList rows;
+    for (const QString &id : ids)
+        for (int i = 0; i < RowsPerUpdate(table, layout); ++i)
+            rows << id;
+    rows.sort();
+    return rows;
 }
 
 namespace {
@@ -51,13 +64,13 @@ void CreateUpdateCache(const QString &path, const QStringList &updateIds, const 
     const QByteArray create = QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE 8192")
                                   .arg(Literal(path), Literal(UserName), Literal(Password))
                                   .toLocal8Bit();
-    ISC_STATUS_ARRAY status = {};
+    IBStatus status;
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
     client.isc_dsql_execute_immediate(status, &db, &tr, 0, create.constData(), SQL_DIALECT_V6, nullptr);
-    CheckStatus(status, "CREATE DATABASE");
+    status.Check("CREATE DATABASE");
     client.isc_detach_database(status, &db);
-    CheckStatus(status, "isc_detach_database");
+    status.Check("isc_detach_database");
 
     Connection c(path);
     for (const char *ddl : Schema)
@@ -116,15 +129,22 @@ void Connection::InsertUpdateWithIdExpression(const QString &id, int filesPerUpd
 
 QStringList Connection::Ids(const QString &table)
 {
+    QStringList ids = Column(QStringLiteral("SELECT UPDATE_ID FROM %1").arg(table));
+    ids.sort();
+    return ids;
+}
+
+QStringList Connection::Column(const QString &select)
+{
     const IBClientLibrary &client = IBClient();
-    const QByteArray sql = QStringLiteral("SELECT UPDATE_ID FROM %1 ORDER BY UPDATE_ID").arg(table).toLocal8Bit();
-    ISC_STATUS_ARRAY status = {};
+    const QByteArray sql = select.toLocal8Bit();
+    IBStatus status;
     Transaction.StartTransaction();
     isc_stmt_handle stmt = 0;
     QStringList ids;
     try {
         client.isc_dsql_allocate_statement(status, Database.Handle(), &stmt);
-        CheckStatus(status, "isc_dsql_allocate_statement");
+        status.Check("isc_dsql_allocate_statement");
 
         std::vector<char> daBuffer(XSQLDA_LENGTH(1));
         auto *out = reinterpret_cast<XSQLDA *>(daBuffer.data());
@@ -132,7 +152,7 @@ QStringList Connection::Ids(const QString &table)
         out->version = SQLDA_VERSION1;
         out->sqln = 1;
         client.isc_dsql_prepare(status, Transaction.Handle(), &stmt, 0, sql.constData(), SQL_DIALECT_V6, out);
-        CheckStatus(status, "isc_dsql_prepare");
+        status.Check("isc_dsql_prepare");
 
         XSQLVAR &var = out->sqlvar[0];
         std::vector<char> data(var.sqllen + 2);
@@ -140,12 +160,12 @@ QStringList Connection::Ids(const QString &table)
         var.sqldata = data.data();
         var.sqlind = &nullFlag;
         client.isc_dsql_execute(status, Transaction.Handle(), &stmt, SQL_DIALECT_V6, nullptr);
-        CheckStatus(status, "isc_dsql_execute");
+        status.Check("isc_dsql_execute");
         for (;;) {
             const ISC_STATUS rc = client.isc_dsql_fetch(status, &stmt, SQL_DIALECT_V6, out);
             if (rc == 100)
                 break;
-            CheckStatus(status, "isc_dsql_fetch");
+            status.Check("isc_dsql_fetch");
             if ((var.sqltype & ~1) == SQL_VARYING) {
                 ISC_SHORT length;
                 std::memcpy(&length, data.data(), sizeof length);
@@ -162,7 +182,6 @@ QStringList Connection::Ids(const QString &table)
         throw;
     }
     Transaction.Commit();
-    ids.sort();
     return ids;
 }
 

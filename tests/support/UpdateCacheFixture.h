@@ -40,6 +40,8 @@ public:
     void InsertUpdateWithIdExpression(const QString &idExpression, int filesPerUpdate = 3);
     // Every UPDATE_ID value of `table`, sorted, duplicates kept.
     QStringList Ids(const QString &table);
+    // The first column of what `select` gives, a text column, in its order.
+    QStringList Column(const QString &select);
     // Rows per table for one update.
     int Count(const QString &table, const QString &updateId);
     // The rows of all four tables: table -> sorted IDs.
@@ -49,7 +51,14 @@ public:
     TIBTransaction Transaction;
 };
 
-// The four tables, in the tool's order.
-QStringList Tables();
+// The four tables in the order the repair must work through them, written
+// out here rather than taken from the program, so that a change of its order
+// fails the tests.
+const QStringList &Tables();
+
+// The rows that a fixture of `layout` holds per update in `table`.
+int RowsPerUpdate(const QString &table, const CacheLayout &layout = {});
+// The rows of `table` that a fixture with `ids` holds, as Connection::Ids gives them.
+QStringList Rows(const QString &table, const QStringList &ids, const CacheLayout &layout = {});
 
 } // namespace fixture
