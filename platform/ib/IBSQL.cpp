@@ -18,7 +18,6 @@ QByteArray EncodeForConnection(const QString &text)
 
 TIBSQL::~TIBSQL()
 {
-    FreeHandle();
     if (m_database)
         m_database->Detach(this);
 }
@@ -27,7 +26,6 @@ void TIBSQL::SetDatabase(TIBDatabase *database)
 {
     if (database == m_database)
         return;
-    FreeHandle();
     if (m_database)
         m_database->Detach(this);
     m_database = database;
@@ -45,32 +43,11 @@ void TIBSQL::ExecQuery()
     if (text.trimmed().isEmpty())
         throw EIBClientError(QStringLiteral("Empty query."));
 
-    const IBClientLibrary &client = IBClient();
-    ISC_STATUS_ARRAY status = {};
-    if (m_handle == 0) {
-        client.isc_dsql_allocate_statement(status, m_database->Handle(), &m_handle);
-        if (status[0] == 1 && status[1] != 0) {
-            m_handle = 0;
-            CheckStatus(status, "isc_dsql_allocate_statement");
-        }
-    }
-    if (text != m_preparedText) {
-        m_preparedText.clear();
-        client.isc_dsql_prepare(status, m_transaction->Handle(), &m_handle, 0, text.constData(), SQL_DIALECT_V6,
-                                nullptr);
-        CheckStatus(status, "isc_dsql_prepare");
-        m_preparedText = text;
-    }
-    client.isc_dsql_execute(status, m_transaction->Handle(), &m_handle, SQL_DIALECT_V6, nullptr);
-    CheckStatus(status, "isc_dsql_execute");
-}
-
-void TIBSQL::FreeHandle() noexcept
-{
-    m_preparedText.clear();
-    if (m_handle == 0)
-        return;
-    ISC_STATUS_ARRAY status = {};
-    IBClient().isc_dsql_free_statement(status, &m_handle, DSQL_drop);
-    m_handle = 0;
+    // One call rather than a prepare and an execute on a kept handle: that pair
+    // cost the client and engine a third more instructions for the same
+    // statement (see bench/README.md), and kept it compiled between runs.
+    IBStatus status;
+    IBClient().isc_dsql_execute_immediate(status, m_database->Handle(), m_transaction->Handle(), 0,
+                                          text.constData(), SQL_DIALECT_V6, nullptr);
+    status.Check("isc_dsql_execute_immediate");
 }

@@ -9,8 +9,10 @@ class TIBDatabase;
 class TIBTransaction;
 
 // One statement without a result set (DELETE, INSERT, UPDATE, DDL), run in its
-// transaction. Its text is the list of lines joined by line breaks; it is
-// prepared again only when that text has changed since the last prepare.
+// transaction. Its text is the list of lines joined by line breaks. Each
+// execution hands that text to the engine in one call, which prepares it, runs
+// it once and releases it: the engine sees the same text in the same
+// transaction as with a prepare and an execute, and no statement outlives it.
 class TIBSQL
 {
 public:
@@ -34,12 +36,12 @@ public:
 
 private:
     friend class TIBDatabase;
-    void FreeHandle() noexcept;
+    // What a closing database asks of its statements: nothing is held on the
+    // server between executions, so there is nothing to release.
+    void FreeHandle() noexcept {}
 
     TIBDatabase *m_database = nullptr;
     TIBTransaction *m_transaction = nullptr;
-    isc_stmt_handle m_handle = 0;
-    QByteArray m_preparedText;
 };
 
 // The bytes that travel for `text` on a connection without a character set: the

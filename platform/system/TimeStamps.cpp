@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 QString FileDateStamp(const QDate &date)
 {
     return QString::asprintf("%04d-%02d-%02d", date.year(), date.month(), date.day());
@@ -12,11 +14,41 @@ QString FileTimeStamp(const QTime &time)
     return QString::asprintf("%02d-%02d-%02d", time.hour(), time.minute(), time.second());
 }
 
+namespace {
+// Writes `value` as `width` decimal digits, zero-filled, and moves `out` past them.
+void PutDigits(QChar *&out, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = QChar(u'0' + value % 10);
+        value /= 10;
+    }
+    out += width;
+}
+} // namespace
+
 QString LogTimeStamp(const QTime &time)
 {
+    // Every run-log entry carries one of these, 17 for each update removed:
+    // written digit by digit, not through four formatted strings, which cost
+    // more than the rest of the entry's logging together.
     static const QString sep = LocaleTimeSeparator();
-    return QString::asprintf("%02d", time.hour()) + sep + QString::asprintf("%02d", time.minute()) + sep +
-           QString::asprintf("%02d", time.second()) + sep + QString::asprintf("%03d", time.msec());
+    if (!time.isValid()) // no clock gives one; kept as it always printed
+        return QString::asprintf("%02d", time.hour()) + sep + QString::asprintf("%02d", time.minute()) + sep +
+               QString::asprintf("%02d", time.second()) + sep + QString::asprintf("%03d", time.msec());
+    QString stamp(9 + 3 * sep.size(), Qt::Uninitialized);
+    QChar *out = stamp.data();
+    const auto separate = [&out] {
+        std::copy(sep.cbegin(), sep.cend(), out);
+        out += sep.size();
+    };
+    PutDigits(out, time.hour(), 2);
+    separate();
+    PutDigits(out, time.minute(), 2);
+    separate();
+    PutDigits(out, time.second(), 2);
+    separate();
+    PutDigits(out, time.msec(), 3);
+    return stamp;
 }
 
 QString LocaleTimeSeparator()
