@@ -61,26 +61,26 @@ void TIBDatabase::Open()
     if (path.size() > 32767)
         throw EIBClientError(QStringLiteral("The database name is too long."));
 
-    ISC_STATUS_ARRAY status = {};
+    IBStatus status;
     isc_db_handle handle = 0;
     client.isc_attach_database(status, static_cast<short>(path.size()), path.constData(), &handle,
                                static_cast<short>(dpb.size()), dpb.constData());
-    if (status[0] == 1 && status[1] != 0) {
+    if (status.Failed()) {
         // A failed attach leaves no usable handle; keep ours at zero.
         m_handle = 0;
-        CheckStatus(status, "isc_attach_database");
+        status.Check("isc_attach_database");
     }
     m_handle = handle;
 }
 
 void TIBDatabase::Close()
 {
-    ISC_STATUS_ARRAY status = {};
+    IBStatus status;
     DetachFromEngine(status);
-    CheckStatus(status, "isc_detach_database");
+    status.Check("isc_detach_database");
 }
 
-void TIBDatabase::DetachFromEngine(ISC_STATUS *status) noexcept
+void TIBDatabase::DetachFromEngine(IBStatus &status) noexcept
 {
     if (!Connected())
         return;
@@ -96,10 +96,10 @@ bool TIBDatabase::TestConnected()
         return false;
     const char items[] = {isc_info_ods_version, isc_info_end};
     char answer[64] = {};
-    ISC_STATUS_ARRAY status = {};
+    IBStatus status;
     IBClient().isc_database_info(status, &m_handle, static_cast<short>(sizeof items), items,
                                  static_cast<short>(sizeof answer), answer);
-    if (status[0] == 1 && status[1] != 0) {
+    if (status.Failed()) {
         ForceClose();
         return false;
     }
@@ -116,7 +116,7 @@ void TIBDatabase::ReleaseDependents() noexcept
 
 void TIBDatabase::ForceClose() noexcept
 {
-    ISC_STATUS_ARRAY ignored = {};
+    IBStatus ignored;
     DetachFromEngine(ignored);
 }
 

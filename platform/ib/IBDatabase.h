@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ib/IBErrors.h"
+
 #include <ibase.h>
 #include <QString>
 #include <QStringList>
@@ -54,7 +56,7 @@ private:
     void Detach(TIBSQL *statement);
     void ReleaseDependents() noexcept;
     // Detaches (when connected) and leaves the engine's answer in `status`.
-    void DetachFromEngine(ISC_STATUS *status) noexcept;
+    void DetachFromEngine(IBStatus &status) noexcept;
     void ForceClose() noexcept;
 
     QString m_databaseName;

@@ -4,10 +4,11 @@
 
 #include <QStringList>
 
-void CheckStatus(const ISC_STATUS *status, const char *context)
+void IBStatus::Check(const char *context) const
 {
-    if (!(status[0] == 1 && status[1] != 0))
+    if (!Failed())
         return;
+    const ISC_STATUS *status = m_vector;
 
     const IBClientLibrary &client = IBClient();
     // Copy everything out of the status vector now: the next client call reuses it.

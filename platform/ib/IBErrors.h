@@ -31,6 +31,21 @@ private:
     QString m_context;
 };
 
-// Throws EIBInterBaseError for a status vector that reports an error; returns
-// quietly otherwise. `context` names the client call, e.g. "isc_attach_database".
-void CheckStatus(const ISC_STATUS *status, const char *context);
+// The status vector that every client call fills in, and what it says.
+class IBStatus
+{
+public:
+    // For the client call to fill in.
+    operator ISC_STATUS *() noexcept { return m_vector; }
+
+    // The call reported an error.
+    bool Failed() const noexcept { return m_vector[0] == 1 && m_vector[1] != 0; }
+
+    // Throws EIBInterBaseError with the engine's full text and codes when the
+    // call failed; returns quietly otherwise. `context` names the client call,
+    // e.g. "isc_attach_database".
+    void Check(const char *context) const;
+
+private:
+    ISC_STATUS_ARRAY m_vector = {};
+};

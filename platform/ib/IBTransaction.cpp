@@ -38,10 +38,10 @@ void TIBTransaction::StartTransaction()
         ISC_LONG tpbLength;
         const char *tpb;
     } teb = {m_database->Handle(), 0, nullptr};
-    ISC_STATUS_ARRAY status = {};
+    IBStatus status;
     isc_tr_handle handle = 0;
     IBClient().isc_start_multiple(status, &handle, 1, &teb);
-    CheckStatus(status, "isc_start_transaction");
+    status.Check("isc_start_multiple");
     m_handle = handle;
 }
 
@@ -49,9 +49,9 @@ void TIBTransaction::Commit()
 {
     if (!InTransaction())
         throw EIBClientError(QStringLiteral("Transaction is not active."));
-    ISC_STATUS_ARRAY status = {};
+    IBStatus status;
     IBClient().isc_commit_transaction(status, &m_handle);
-    CheckStatus(status, "isc_commit_transaction");
+    status.Check("isc_commit_transaction");
     m_handle = 0;
 }
 
@@ -59,13 +59,13 @@ void TIBTransaction::Rollback()
 {
     if (!InTransaction())
         throw EIBClientError(QStringLiteral("Transaction is not active."));
-    ISC_STATUS_ARRAY status = {};
+    IBStatus status;
     IBClient().isc_rollback_transaction(status, &m_handle);
-    if (status[0] == 1 && status[1] != 0) {
+    if (status.Failed()) {
         // A transaction whose rollback failed is lost to us (its attachment is
         // usually gone); the engine undoes it when the attachment ends.
         m_handle = 0;
-        CheckStatus(status, "isc_rollback_transaction");
+        status.Check("isc_rollback_transaction");
     }
     m_handle = 0;
 }
@@ -74,7 +74,7 @@ void TIBTransaction::ForceRollback() noexcept
 {
     if (!InTransaction())
         return;
-    ISC_STATUS_ARRAY status = {};
+    IBStatus status;
     IBClient().isc_rollback_transaction(status, &m_handle);
     m_handle = 0;
 }
