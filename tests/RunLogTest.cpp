@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,9 +60,11 @@ TEST_F(RunLogTest, SaveWritesDatedFileWithCrLfAfterEveryEntryIncludingMultiLineO
     CreateRunLog(Folder());
     TfrmSorvikMain::Log(QStringLiteral("first"));
     TfrmSorvikMain::Log(AccessFailureMessage);
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    // Past the next second boundary: a name fixed before the save would show an earlier second.
+    QThread::msleep(1000 - QTime::currentTime().msec() + 50);
+    const QDateTime before = QDateTime::currentDateTime();
     SaveRunLog(Folder());
-    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    const QDateTime after = QDateTime::currentDateTime();
     EXPECT_EQ(LogList, nullptr);
 
     const QStringList files = QDir(Folder() + QStringLiteral("log")).entryList(QDir::Files);
@@ -71,7 +74,7 @@ TEST_F(RunLogTest, SaveWritesDatedFileWithCrLfAfterEveryEntryIncludingMultiLineO
     ASSERT_TRUE(match.hasMatch()) << files.first().toStdString();
     // The time of the save, not of the first entry.
     const QDateTime stamped = QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-    EXPECT_GE(stamped, before.addMSecs(-before.time().msec()));
+    EXPECT_GE(stamped, before.addMSecs(-before.time().msec())) << "named when the run log was made, not saved";
     EXPECT_LE(stamped, after);
 
     QFile file(Folder() + QStringLiteral("log/") + files.first());
