@@ -146,6 +146,8 @@ TEST_P(MidRunFaultTest, StopsThereWithTheStepsBeforeItDoneAndNothingElseTouched)
     EXPECT_EQ(product.Boxes[0].Kind, MessageKind::Error);
     EXPECT_EQ(product.Boxes[0].Text, NotRepaired);
     EXPECT_EQ(progressAtTheBox, stepsDone);
+    EXPECT_EQ(run->ProgressBar1->value(), stepsDone) << "not filled after a failure";
+    EXPECT_FALSE(run->btnApplyFix->isEnabled());
     EXPECT_FALSE(dmUpdateCacheCleaner->trnsUpdateCache.Active()) << "nothing left running";
 
     QStringList expectedLog;
@@ -168,7 +170,7 @@ TEST_P(MidRunFaultTest, StopsThereWithTheStepsBeforeItDoneAndNothingElseTouched)
 
     fixture::Connection check(product.CachePath());
     for (int t = 0; t < 4; ++t) {
-        const QString table = UpdateCacheTables[t];
+        const QString table = fixture::Tables()[t];
         if (table == fault.droppedTable)
             continue;
         QStringList left;
@@ -184,10 +186,16 @@ std::vector<MidRunFault> MidRunFaults()
     std::vector<MidRunFault> faults;
     // Any one of the four tables gone: the first update stops at that table.
     for (int t = 0; t < 4; ++t) {
-        const QString table = UpdateCacheTables[t];
+        const QString table = fixture::Tables()[t];
         faults.push_back({"Missing" + table.toStdString(), {QStringLiteral("DROP TABLE ") + table}, 0, t,
                           QStringLiteral("Table unknown\r\n") + table, table});
     }
+    // A trigger refuses B's rows in the third table.
+    faults.push_back({"TriggerOnTheThirdTableOfTheSecondUpdate",
+                      {QStringLiteral("CREATE EXCEPTION E_PINNED 'update B is pinned'"),
+                       QStringLiteral("CREATE TRIGGER T_PIN FOR UPDATE_DEPENDENCY BEFORE DELETE AS BEGIN "
+                                      "IF (OLD.UPDATE_ID = 'B') THEN EXCEPTION E_PINNED; END")},
+                      1, 2, QStringLiteral("update B is pinned"), QString()});
     // C depends on B: B cannot leave UPDATE_CACHE while C's dependency names it.
     faults.push_back({"ForeignKeyOnUpdateCache",
                       {QStringLiteral("ALTER TABLE UPDATE_CACHE ADD CONSTRAINT PK_UPDATE_CACHE PRIMARY KEY (UPDATE_ID)"),

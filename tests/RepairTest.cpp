@@ -42,13 +42,7 @@ TEST_P(StatementTest, RemovesExactlyTheRowsOfThatId)
         for (const QString &id : all)
             if (id != GetParam().id)
                 expected << id;
-        const int perId = table == QStringLiteral("FILES_TO_COPY") ? 3 : 1;
-        QStringList expectedRows;
-        for (const QString &id : expected)
-            for (int i = 0; i < perId; ++i)
-                expectedRows << id;
-        expectedRows.sort();
-        EXPECT_EQ(check.Ids(table), expectedRows) << table.toStdString();
+        EXPECT_EQ(check.Ids(table), fixture::Rows(table, expected)) << table.toStdString();
     }
 }
 
@@ -124,56 +118,6 @@ TEST_F(RepairTest, TwoIdsInListOrderAndDoneOnlyAfterOk)
     }
 }
 
-TEST_F(RepairTest, FailureOnTheThirdTableOfTheSecondIdStopsThere)
-{
-    product.CreateCache({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
-    {
-        fixture::Connection c(product.CachePath());
-        c.Execute(QStringLiteral("CREATE EXCEPTION E_PINNED 'update B is pinned'"));
-        c.Execute(QStringLiteral("CREATE TRIGGER T_PIN FOR UPDATE_DEPENDENCY BEFORE DELETE AS BEGIN "
-                                 "IF (OLD.UPDATE_ID = 'B') THEN EXCEPTION E_PINNED; END"));
-    }
-    product.WriteList(QStringList{"A", "B", "C"});
-    ReadyRun run(product);
-    const qsizetype before = LoggedSoFar().size();
-    int progressAtTheBox = -1;
-    MessageBoxSeam boxes([&](MessageKind kind, const QString &text) {
-        product.Boxes.append({kind, text});
-        progressAtTheBox = run->ProgressBar1->value();
-    });
-    run->btnApplyFixClick();
-
-    EXPECT_FALSE(run->AllWentWell());
-    EXPECT_EQ(progressAtTheBox, 6);
-    EXPECT_EQ(run->ProgressBar1->value(), 6);
-    EXPECT_EQ(run->ProgressBar1->maximum(), 12);
-    ASSERT_EQ(product.Boxes.size(), 1);
-    EXPECT_EQ(product.Boxes[0].Kind, MessageKind::Error);
-    EXPECT_EQ(product.Boxes[0].Text, NotRepaired);
-    EXPECT_FALSE(run->btnApplyFix->isEnabled());
-    EXPECT_FALSE(dmUpdateCacheCleaner->trnsUpdateCache.Active());
-
-    const QStringList log = LoggedSoFar().mid(before);
-    QStringList expected = RemoveUpdateLines(QStringLiteral("A"));
-    expected << UpdateLine(1, QStringLiteral("A")) << RemoveUpdateLines(QStringLiteral("B")).mid(0, 8)
-             << QStringLiteral("Start the Transaction.") << QStringLiteral("Execute the SQL query.")
-             << QStringLiteral("Commit the Transaction.");
-    ASSERT_EQ(log.size(), expected.size() + 1) << log.join('\n').toStdString();
-    EXPECT_EQ(log.mid(0, expected.size()), expected);
-    EXPECT_TRUE(log.last().startsWith(QStringLiteral("ERROR (EIBInterBaseError) with message: [")));
-    EXPECT_TRUE(log.last().contains(QStringLiteral("update B is pinned"))) << log.last().toStdString();
-
-    dmUpdateCacheCleaner->dbUpdateCache.Close();
-    fixture::Connection check(product.CachePath());
-    const QMap<QString, int> bLeft{{"FILES_TO_COPY", 0}, {"UPDATE_CACHE", 0}, {"UPDATE_DEPENDENCY", 1}, {"UPDATE_LOG", 1}};
-    for (const QString &table : fixture::Tables()) {
-        SCOPED_TRACE(table.toStdString());
-        EXPECT_EQ(check.Count(table, QStringLiteral("A")), 0);
-        EXPECT_EQ(check.Count(table, QStringLiteral("B")), bLeft[table]);
-        EXPECT_EQ(check.Count(table, QStringLiteral("C")), table == QStringLiteral("FILES_TO_COPY") ? 3 : 1);
-    }
-}
-
 TEST_F(RepairTest, IdTheCodePageCannotCarryStopsTheRunBeforeAnyOfItsStatements)
 {
     // Not UTF-8: the decoder puts U+FFFD where the byte was, which would match
@@ -199,7 +143,7 @@ TEST_F(RepairTest, IdTheCodePageCannotCarryStopsTheRunBeforeAnyOfItsStatements)
     dmUpdateCacheCleaner->dbUpdateCache.Close();
     fixture::Connection check(product.CachePath());
     for (const QString &table : fixture::Tables()) {
-        EXPECT_EQ(check.Count(table, QStringLiteral("Caf\uFFFD")), table == QStringLiteral("FILES_TO_COPY") ? 3 : 1);
+        EXPECT_EQ(check.Count(table, QStringLiteral("Caf\uFFFD")), fixture::RowsPerUpdate(table));
         EXPECT_GT(check.Count(table, QStringLiteral("Z")), 0);
     }
 }
