@@ -148,21 +148,4 @@ TEST_F(RepairTest, IdTheCodePageCannotCarryStopsTheRunBeforeAnyOfItsStatements)
     }
 }
 
-TEST_F(RepairTest, ClosedConnectionFailsTheRunWithTheClientError)
-{
-    product.CreateCache({QStringLiteral("A")});
-    product.WriteList(QStringList{QStringLiteral("A")});
-    ReadyRun run(product);
-    // What a failed connection test leaves behind.
-    dmUpdateCacheCleaner->dbUpdateCache.Close();
-    const qsizetype before = LoggedSoFar().size();
-    run->btnApplyFixClick();
-    EXPECT_EQ(LoggedSoFar().mid(before),
-              (QStringList{QStringLiteral("Start the Transaction."),
-                           QStringLiteral("ERROR (EIBClientError) with message: [Database not open.].")}));
-    ASSERT_EQ(product.Boxes.size(), 1);
-    EXPECT_EQ(product.Boxes[0].Text, NotRepaired);
-    EXPECT_EQ(run->ProgressBar1->value(), 0);
-}
-
 } // namespace

@@ -204,6 +204,34 @@ TEST_F(StartupTest, ConnectionFailuresEndInTheTrapWithTheCacheUntouched)
     }
 }
 
+// The connection is ended from outside between the opening and the test, as
+// a server shutting it down would: the information request fails for real.
+TEST_F(StartupTest, FailedConnectionTestIsLoggedAndTheRunStillBecomesReady)
+{
+    product.CreateCache({QStringLiteral("A")});
+    product.WriteList(QStringList{QStringLiteral("A")});
+    ConnectionTestSeam endTheAttachment([&] {
+        fixture::Connection other(product.CachePath());
+        other.Execute(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                                     "AND MON$SYSTEM_FLAG = 0"));
+    });
+    WindowRun run;
+    run->FormCreate();
+    EXPECT_EQ(LoggedSoFar(), (QStringList{QStringLiteral("Database connection opened to: [") + product.CachePath() + "].",
+                                          QStringLiteral("Database connection test FAILED...")}));
+    EXPECT_FALSE(run->TerminateApplication());
+    EXPECT_FALSE(dmUpdateCacheCleaner->dbUpdateCache.Connected()) << "the failed test closed the connection";
+    EXPECT_TRUE(product.Boxes.isEmpty());
+    run->StartupTimerTimer();
+    EXPECT_TRUE(run->btnApplyFix->isEnabled()) << "ready";
+    // The repair then fails with the client's error, and says so.
+    run->btnApplyFixClick();
+    EXPECT_EQ(LoggedSoFar().mid(3), (QStringList{QStringLiteral("Start the Transaction."),
+                                                 ErrorLine(QStringLiteral("EIBClientError"), QStringLiteral("Database not open."))}));
+    ASSERT_EQ(product.Boxes.size(), 1);
+    EXPECT_EQ(product.Boxes[0].Text, NotRepaired);
+}
+
 TEST_F(StartupTest, MissingClientLibraryIsAConnectionFailure)
 {
     if (!SetClientLibraryNameForTesting(QStringLiteral("libsorvik-no-such-client.so.2")))

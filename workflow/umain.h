@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -78,3 +79,8 @@ extern QString UpdateCachePath;
 extern QString UpdateCacheBackupPath;
 extern const QString AppMutexName;
 extern const QString ApplicationTitle;
+
+// Test seam: while set, start-up preparation calls it between opening the
+// connection and testing it, so that a test can end the attachment there.
+using ConnectionTestHook = std::function<void()>;
+void SetBeforeConnectionTestHookForTesting(ConnectionTestHook hook);

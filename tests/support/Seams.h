@@ -4,6 +4,7 @@
 #include "platform/system/FileCopy.h"
 #include "platform/system/ProgramFile.h"
 #include "platform/ui/MessageBoxes.h"
+#include "workflow/umain.h"
 
 #include <QString>
 #include <utility>
@@ -41,6 +42,7 @@ namespace seam_detail {
 inline QString RealProgramFile() { return QString(); }
 inline MessageBoxHook BoxesShown() { return nullptr; }
 inline bool KernelCopyAllowed() { return true; }
+inline ConnectionTestHook NoConnectionTestHook() { return nullptr; }
 } // namespace seam_detail
 
 // The program believes it runs from this file.
@@ -49,6 +51,9 @@ using ProgramFileSeam = SeamGuard<QString, &SetProgramFilePathForTesting, &seam_
 using MessageBoxSeam = SeamGuard<MessageBoxHook, &SetMessageBoxHookForTesting, &seam_detail::BoxesShown>;
 // Whether the backup copy may go through the kernel or must use reads and writes.
 using KernelCopySeam = SeamGuard<bool, &SetKernelCopyForTesting, &seam_detail::KernelCopyAllowed>;
+// Runs between opening the connection and testing it.
+using ConnectionTestSeam =
+    SeamGuard<ConnectionTestHook, &SetBeforeConnectionTestHookForTesting, &seam_detail::NoConnectionTestHook>;
 
 // Another file taken for the client library. Only a process that has not
 // loaded the library yet can take it (see RunsInAFreshProcess); Took() says
