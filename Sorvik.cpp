@@ -1,12 +1,25 @@
+#include "platform/system/QuitSignals.h"
 #include "platform/ui/SorvikApplication.h"
 #include "workflow/umain.h"
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
+    // SIGTERM, SIGINT and SIGHUP end the run as Close does. Taken over before
+    // any thread exists, so that every thread leaves them to the message loop;
+    // if that cannot be done, they keep their usual effect.
+    try {
+        QuitSignals::Install();
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "SIGTERM, SIGINT and SIGHUP keep their usual effect: %s\n", error.what());
+    }
     SorvikApplication app(argc, argv);
     QCoreApplication::setApplicationName(ApplicationTitle);
+    QuitSignals quitSignals;
 
     auto *window = new TfrmSorvikMain;
+    QObject::connect(&quitSignals, &QuitSignals::Received, window, &TfrmSorvikMain::closeIfQuitRequested);
     // An error here goes to the application-wide handler; the window is shown all the same.
     SorvikApplication::Guarded(window, [window] { window->FormCreate(); });
     window->show();

@@ -3,6 +3,7 @@
 #include "database/uUpdateCacheCleanerDataModule.h"
 #include "platform/system/FileCopy.h"
 #include "platform/system/ProgramFile.h"
+#include "platform/system/QuitSignals.h"
 #include "platform/system/TextFiles.h"
 #include "platform/system/TimeStamps.h"
 #include "platform/ui/MessageBoxes.h"
@@ -13,6 +14,7 @@
 #include "workflow/Messages.h"
 #include "workflow/RunLog.h"
 
+#include <QApplication>
 #include <QBitmap>
 #include <QCloseEvent>
 #include <QDir>
@@ -233,17 +235,26 @@ void TfrmSorvikMain::StartupTimerTimer()
     } else {
         Log(QStringLiteral("Runing the application."));
         btnApplyFix->setEnabled(true);
+        m_takesInput = true;
+        closeIfQuitRequested();
     }
 }
 
 void TfrmSorvikMain::btnApplyFixClick()
 {
     btnApplyFix->setEnabled(false);
+    m_takesInput = false;
     try {
         FAllWentWell = true;
         int n = 0;
         for (const QString &id : *FUpdateIdList) {
             ++n;
+            // Asked to end: stop between two updates, with every step so far
+            // committed and no update partly removed.
+            if (const int signal = QuitSignals::Pending())
+                throw EQuitRequested(QStringLiteral("Stopped by ") + QuitSignals::Name(signal) +
+                                     QStringLiteral(" before update no. [") + QString::number(n) +
+                                     QStringLiteral("] with ID [") + id + QStringLiteral("]."));
             FAllWentWell = dmUpdateCacheCleaner->RemoveUpdate(id);
             Log(QStringLiteral("Update no. [") + QString::number(n) + QStringLiteral("] with ID [") + id +
                 QStringLiteral("] - Successfully removed."));
@@ -258,6 +269,20 @@ void TfrmSorvikMain::btnApplyFixClick()
         dmUpdateCacheCleaner->RollbackQueryTransaction();
         ShowMessage(MessageKind::Error, QStringLiteral("Your update database could not be repaired!"));
     }
+    m_takesInput = true;
+    closeIfQuitRequested();
+}
+
+void TfrmSorvikMain::closeIfQuitRequested()
+{
+    const int signal = QuitSignals::Pending();
+    if (signal == 0 || !m_takesInput || !isVisible() || QApplication::activeModalWidget())
+        return;
+    if (auto *app = SorvikApplication::Instance(); app && app->Terminated())
+        return;
+    m_takesInput = false;
+    Log(QStringLiteral("Closing the application on ") + QuitSignals::Name(signal) + QStringLiteral("."));
+    close();
 }
 
 void TfrmSorvikMain::btnCloseClick()

@@ -54,6 +54,10 @@ public slots:
     void btnApplyFixClick();
     void btnCloseClick();
     void StartupTimerTimer();
+    // Ends the run as Close does once one of the quit signals (SIGTERM, SIGINT,
+    // SIGHUP) has arrived and the window takes input: not before the start-up
+    // timer has run, nor while a repair runs or a box waits for OK.
+    void closeIfQuitRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -70,6 +74,8 @@ private:
     bool FTerminateApplication = true;
     GuardHandle FAppMutex = 0;
     std::unique_ptr<QStringList> FUpdateIdList;
+    // Ready or repaired, with no handler of ours running: what Close and a quit signal need.
+    bool m_takesInput = false;
 };
 
 // Unit-level state of the run, shared by the window and the database module.

@@ -5,6 +5,11 @@
 #include <QLibrary>
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <pthread.h>
+#endif
+
 namespace {
 
 #ifdef Q_OS_WIN
@@ -33,6 +38,34 @@ void Resolve(QLibrary &library, Fn &slot, const char *name)
         throw EIBClientError(QStringLiteral("The database client library \"%1\" has no entry point %2.")
                                  .arg(library.fileName(), QString::fromLatin1(name)));
 }
+
+#ifdef Q_OS_UNIX
+decltype(&::isc_attach_database) EngineAttach = nullptr;
+
+// On its first attach the client installs its own handlers for SIGINT and
+// SIGTERM, which detach every attachment and leave the program running on a
+// dead connection. The program ends on those signals itself, in order: each
+// attach gives them back to whoever had them before. Blocked meanwhile, they
+// reach no handler but that one; the engine's threads started by the attach
+// inherit the mask and never take them at all.
+ISC_STATUS ISC_EXPORT AttachKeepingSignals(ISC_STATUS *status, short nameLength, const ISC_SCHAR *name,
+                                           isc_db_handle *db, short dpbLength, const ISC_SCHAR *dpb)
+{
+    sigset_t quit, mask;
+    sigemptyset(&quit);
+    sigaddset(&quit, SIGINT);
+    sigaddset(&quit, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &quit, &mask);
+    struct sigaction onInt, onTerm;
+    sigaction(SIGINT, nullptr, &onInt);
+    sigaction(SIGTERM, nullptr, &onTerm);
+    const ISC_STATUS result = EngineAttach(status, nameLength, name, db, dpbLength, dpb);
+    sigaction(SIGINT, &onInt, nullptr);
+    sigaction(SIGTERM, &onTerm, nullptr);
+    pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    return result;
+}
+#endif
 
 } // namespace
 
@@ -84,6 +117,10 @@ const IBClientLibrary &IBClient()
         delete library;
         throw;
     }
+#ifdef Q_OS_UNIX
+    EngineAttach = client->isc_attach_database;
+    client->isc_attach_database = AttachKeepingSignals;
+#endif
     Loaded() = std::move(client);
     return *Loaded();
 }

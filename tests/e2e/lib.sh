@@ -348,3 +348,27 @@ e2e_expect_drawn() {
     [[ $diff == 0 ]] ||
         e2e_fail "the screen does not show window $w where it stands: $diff of $((cw * ch)) pixels differ (pictures $name.* in $E2E_TMP; E2E_KEEP=1 keeps them)"
 }
+
+# --- Files a run leaves behind ---------------------------------------------------
+
+# Prints the last N lines of FILE, oldest first, each without its CR and without
+# a leading "[time stamp] ".
+e2e_last_entries() {
+    [[ -f $1 ]] || e2e_fail "$1 does not exist"
+    tail -n "$2" "$1" | sed 's/\r$//; s/^\[[^]]*\] //'
+}
+
+# Fails unless `gfix -v -full` finds no error in the database at PATH, opened
+# as USER (the embedded engine asks for no password). Warnings pass and are
+# shown: a process killed mid-write can leave a pointer page's "swept" bits
+# behind its data page's, which the engine itself puts right.
+e2e_validate_database() {
+    local path=$1 user=$2 out line
+    out=$(gfix -v -full -user "$user" -password x "$path" 2>&1) || e2e_fail "gfix failed on $path: $out"
+    while IFS= read -r line; do
+        [[ -z $line || $line == 'Summary of validation errors' ]] && continue
+        [[ $line =~ ^[[:space:]]*Number\ of\ .*\ warnings[[:space:]]*:\ *[0-9]+$ ]] && continue
+        e2e_fail "validation of $path found faults: $out"
+    done <<<"$out"
+    [[ -z $out ]] || echo "validation warnings for $path: $out"
+}
