@@ -4,6 +4,8 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/IBTransaction.h"
 #include "tests/support/Files.h"
+#include "tests/support/FreshProcess.h"
+#include "tests/support/Seams.h"
 #include "tests/support/Holder.h"
 #include "tests/support/UpdateCacheFixture.h"
 
@@ -187,20 +189,24 @@ TEST_F(IBClientTest, CloseRollsBackWhatItsTransactionLeftRunning)
 
 TEST(IBClientLibraryTest, MissingLibraryNamesItselfAndTheReason)
 {
-    if (!SetClientLibraryNameForTesting(QStringLiteral("libsorvik-no-such-client.so.2")))
-        GTEST_SKIP() << "the client library is loaded in this process already";
-    TIBDatabase db;
-    db.SetDatabaseName(QStringLiteral("/nonexistent.fdb"));
-    try {
-        db.Open();
-        FAIL() << "opened";
-    } catch (const EIBClientError &e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("libsorvik-no-such-client.so.2"))) << e.what();
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("could not be loaded"))) << e.what();
+    if (!RunsInAFreshProcess())
+        return;
+    {
+        ClientLibrarySeam missing(QStringLiteral("libsorvik-no-such-client.so.2"));
+        ASSERT_TRUE(missing.Took()) << "the client library was loaded before the test";
+        TIBDatabase db;
+        db.SetDatabaseName(QStringLiteral("/nonexistent.fdb"));
+        try {
+            db.Open();
+            FAIL() << "opened";
+        } catch (const EIBClientError &e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("libsorvik-no-such-client.so.2"))) << e.what();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("could not be loaded"))) << e.what();
+        }
+        EXPECT_FALSE(db.Connected());
     }
-    EXPECT_FALSE(db.Connected());
     // A later call tries again: the right name works.
-    ASSERT_TRUE(SetClientLibraryNameForTesting(QStringLiteral("libfbclient.so.2")));
+    EXPECT_EQ(ClientLibraryName(), QStringLiteral("libfbclient.so.2"));
     EXPECT_NO_THROW(IBClient());
 }
 

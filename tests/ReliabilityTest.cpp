@@ -5,6 +5,7 @@
 #include "platform/ib/IBClientLibrary.h"
 #include "platform/ui/SorvikApplication.h"
 #include "tests/support/Files.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/Holder.h"
 #include "tests/support/ReadyRun.h"
 #include "workflow/Messages.h"
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <optional>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -401,28 +403,65 @@ struct LeakCase {
     QString droppedTable = QString();
 };
 
-// Every fault of the matrix once more, through the whole run: the cache keeps
-// everything but the rows the repair got to delete, the backup (when start-up
-// got that far) is the cache as it was, and the password is in no output.
+// Quotes, a percent sign and a non-ASCII letter, to tempt any quoting or
+// formatting that might pass it on.
+const QString LeakSecret = QStringLiteral("Secr3t-'\"%1;\u03A9-9xq");
+
+// One fault through the whole run: the cache keeps everything but the rows
+// the repair got to delete, the backup (when start-up got that far) is the
+// cache as it was, and the password is in no output.
+void CheckLeakCase(const LeakCase &c)
+{
+    std::optional<ClientLibrarySeam> missing;
+    if (c.withoutClientLibrary) {
+        missing.emplace(QStringLiteral("libsorvik-no-such-client.so.2"));
+        ASSERT_TRUE(missing->Took()) << "the client library was loaded before the test";
+    }
+    ProductFolder p;
+    qputenv("SORVIK_DB_PASSWORD", LeakSecret.toUtf8());
+    p.WriteList(QStringList{QStringLiteral("A"), QStringLiteral("B")});
+    auto holder = c.arrange(p, LeakSecret);
+    const QByteArray before = Digest(p.CachePath());
+    const RunOutputs out = RunAsTheProgramDoes(p);
+    const bool repairRan = c.box == Repaired || c.box == NotRepaired;
+    if (!repairRan)
+        EXPECT_EQ(Digest(p.CachePath()), before) << "start-up changed the cache";
+    // Before the holder lets go: its own detach writes to the file.
+    holder.reset();
+    missing.reset();
+    if (c.backup) {
+        ASSERT_EQ(p.Backups().size(), 1);
+        EXPECT_EQ(Digest(p.Path(QStringLiteral("db/")) + p.Backups().first()), before);
+    } else {
+        EXPECT_TRUE(p.Backups().isEmpty());
+    }
+    if (repairRan) {
+        fixture::Connection check(p.CachePath());
+        for (const QString &table : fixture::Tables())
+            if (table != c.droppedTable)
+                EXPECT_EQ(check.Count(table, QStringLiteral("KEEP")), fixture::RowsPerUpdate(table)) << table.toStdString();
+    }
+
+    ASSERT_FALSE(out.Boxes.isEmpty()) << "the fault was not produced";
+    EXPECT_EQ(out.Boxes.first(), c.box) << out.Log.join('\n').toStdString();
+    for (const QString &box : out.Boxes)
+        EXPECT_FALSE(box.contains(QStringLiteral("Secr3t"))) << box.toStdString();
+    for (const QString &entry : out.Log)
+        EXPECT_FALSE(entry.contains(QStringLiteral("Secr3t"))) << entry.toStdString();
+    EXPECT_FALSE(out.LogFile.contains("Secr3t")) << out.LogFile.toStdString();
+    EXPECT_FALSE(out.Stderr.contains("Secr3t")) << out.Stderr.toStdString();
+}
+
+// Every fault of the matrix once more, through the whole run.
 TEST_F(ReliabilityTest, NoFaultLosesDataOrShowsThePassword)
 {
     // Quotes, a percent sign and a non-ASCII letter, to tempt any quoting or
     // formatting that might pass it on.
-    const QString secret = QStringLiteral("Secr3t-'\"%1;\u03A9-9xq");
     auto cache = [](ProductFolder &p) {
         p.CreateCache({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("KEEP")});
     };
     auto execute = [](ProductFolder &p, const QString &sql) { fixture::Connection(p.CachePath()).Execute(sql); };
     const LeakCase cases[] = {
-        {"client library cannot be loaded",
-         [](ProductFolder &p, const QString &) {
-             // This process must not load the library: the fixture comes from another one.
-             QProcess::execute(QFileInfo(QStringLiteral(SORVIK_HOLDER)).absolutePath() +
-                                   QStringLiteral("/sorvik_make_cache"),
-                               {p.CachePath(), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("KEEP")});
-             return nullptr;
-         },
-         AccessFailureMessage, true, true},
         {"all goes well", [&](ProductFolder &p, const QString &) { cache(p); return nullptr; }, Repaired},
         {"not a database",
          [](ProductFolder &p, const QString &) {
@@ -507,46 +546,24 @@ TEST_F(ReliabilityTest, NoFaultLosesDataOrShowsThePassword)
     };
     for (const LeakCase &c : cases) {
         SCOPED_TRACE(c.name);
-        // Only a process that has not loaded the client library yet can miss it.
-        if (c.withoutClientLibrary && !SetClientLibraryNameForTesting(QStringLiteral("libsorvik-no-such-client.so.2"))) {
-            std::printf("not run: \"%s\", the client library is loaded in this process already\n", c.name);
-            continue;
-        }
-        ProductFolder p;
-        qputenv("SORVIK_DB_PASSWORD", secret.toUtf8());
-        p.WriteList(QStringList{QStringLiteral("A"), QStringLiteral("B")});
-        auto holder = c.arrange(p, secret);
-        const QByteArray before = Digest(p.CachePath());
-        const RunOutputs out = RunAsTheProgramDoes(p);
-        const bool repairRan = c.box == Repaired || c.box == NotRepaired;
-        if (!repairRan)
-            EXPECT_EQ(Digest(p.CachePath()), before) << "start-up changed the cache";
-        // Before the holder lets go: its own detach writes to the file.
-        holder.reset();
-        if (c.withoutClientLibrary)
-            SetClientLibraryNameForTesting(QStringLiteral("libfbclient.so.2"));
-        if (c.backup) {
-            ASSERT_EQ(p.Backups().size(), 1);
-            EXPECT_EQ(Digest(p.Path(QStringLiteral("db/")) + p.Backups().first()), before);
-        } else {
-            EXPECT_TRUE(p.Backups().isEmpty());
-        }
-        if (repairRan) {
-            fixture::Connection check(p.CachePath());
-            for (const QString &table : fixture::Tables())
-                if (table != c.droppedTable)
-                    EXPECT_EQ(check.Count(table, QStringLiteral("KEEP")), fixture::RowsPerUpdate(table)) << table.toStdString();
-        }
-
-        ASSERT_FALSE(out.Boxes.isEmpty()) << "the fault was not produced";
-        EXPECT_EQ(out.Boxes.first(), c.box) << out.Log.join('\n').toStdString();
-        for (const QString &box : out.Boxes)
-            EXPECT_FALSE(box.contains(QStringLiteral("Secr3t"))) << box.toStdString();
-        for (const QString &entry : out.Log)
-            EXPECT_FALSE(entry.contains(QStringLiteral("Secr3t"))) << entry.toStdString();
-        EXPECT_FALSE(out.LogFile.contains("Secr3t")) << out.LogFile.toStdString();
-        EXPECT_FALSE(out.Stderr.contains("Secr3t")) << out.Stderr.toStdString();
+        CheckLeakCase(c);
     }
+}
+
+// Only a process that has not loaded the client library yet can miss it.
+TEST_F(ReliabilityTest, WithoutTheClientLibraryNothingIsLostOrShown)
+{
+    if (!RunsInAFreshProcess())
+        return;
+    CheckLeakCase(LeakCase{"client library cannot be loaded",
+         [](ProductFolder &p, const QString &) {
+             // This process must not load the library: the fixture comes from another one.
+             QProcess::execute(QFileInfo(QStringLiteral(SORVIK_HOLDER)).absolutePath() +
+                                   QStringLiteral("/sorvik_make_cache"),
+                               {p.CachePath(), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("KEEP")});
+             return nullptr;
+         },
+         AccessFailureMessage, true, true});
 }
 
 // ---------------------------------------------------------------------------

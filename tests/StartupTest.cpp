@@ -1,6 +1,7 @@
 #include "platform/ib/IBClientLibrary.h"
 #include "platform/system/InstanceGuard.h"
 #include "tests/support/Files.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/Holder.h"
 #include "tests/support/ProductFolder.h"
 #include "tests/support/WindowRun.h"
@@ -158,13 +159,13 @@ TEST_F(StartupTest, ConnectionFailuresEndInTheTrapWithTheCacheUntouched)
              f.resize(3 * 8192);
              return nullptr;
          },
-         "EIBInterBaseError", ""},
+         "EIBInterBaseError", "File size is less than expected"},
         {"held open by another process",
          [](ProductFolder &p) {
              p.CreateCache({QStringLiteral("A")});
              return std::make_unique<Holder>(QStringLiteral("db"), p.CachePath());
          },
-         "EIBInterBaseError", ""},
+         "EIBInterBaseError", "Database already opened with engine instance"},
         {"no password",
          [](ProductFolder &p) {
              p.CreateCache({QStringLiteral("A")});
@@ -234,8 +235,10 @@ TEST_F(StartupTest, FailedConnectionTestIsLoggedAndTheRunStillBecomesReady)
 
 TEST_F(StartupTest, MissingClientLibraryIsAConnectionFailure)
 {
-    if (!SetClientLibraryNameForTesting(QStringLiteral("libsorvik-no-such-client.so.2")))
-        GTEST_SKIP() << "the client library is loaded in this process already";
+    if (!RunsInAFreshProcess())
+        return;
+    ClientLibrarySeam missing(QStringLiteral("libsorvik-no-such-client.so.2"));
+    ASSERT_TRUE(missing.Took()) << "the client library was loaded before the test";
     // The fixture needs the real library; build it in another process.
     ASSERT_EQ(QProcess::execute(QFileInfo(QStringLiteral(SORVIK_HOLDER)).absolutePath() +
                                     QStringLiteral("/sorvik_make_cache"),
@@ -246,14 +249,14 @@ TEST_F(StartupTest, MissingClientLibraryIsAConnectionFailure)
     run->FormCreate();
     EXPECT_TRUE(run->TerminateApplication());
     ASSERT_NE(LogList, nullptr);
-    EXPECT_TRUE(LoggedSoFar()[0].startsWith(
-        QStringLiteral("ERROR (EIBClientError) with message: [The database client library \"libsorvik-no-such-client.so.2\" could not be loaded: ")))
-        << LoggedSoFar().join('\n').toStdString();
+    const QStringList log = LoggedSoFar();
+    ASSERT_EQ(log.size(), 2) << log.join('\n').toStdString();
+    EXPECT_TRUE(log[0].startsWith(QStringLiteral("ERROR (EIBClientError) with message: [The database client library "
+                                                 "\"libsorvik-no-such-client.so.2\" could not be loaded: ")))
+        << log[0].toStdString();
+    EXPECT_EQ(log[1], AccessFailureMessage);
     ASSERT_EQ(product.Boxes.size(), 1);
     EXPECT_EQ(product.Boxes[0].Text, AccessFailureMessage);
-    SetClientLibraryNameForTesting(ClientLibraryName() == QStringLiteral("libfbclient.so.2")
-                                       ? ClientLibraryName()
-                                       : QStringLiteral("libfbclient.so.2"));
 }
 
 TEST_F(StartupTest, FailedBackupStopsBeforeTheDatabase)
