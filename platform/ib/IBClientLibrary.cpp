@@ -30,13 +30,20 @@ std::unique_ptr<IBClientLibrary> &Loaded()
     return loaded;
 }
 
-template <typename Fn>
-void Resolve(QLibrary &library, Fn &slot, const char *name)
+// The library IBClient() loaded; never unloaded (see the header).
+QLibrary *&LoadedLibrary()
 {
-    slot = reinterpret_cast<Fn>(library.resolve(name));
-    if (!slot)
+    static QLibrary *library = nullptr;
+    return library;
+}
+
+void *EntryPoint(QLibrary &library, const char *name)
+{
+    void *address = reinterpret_cast<void *>(library.resolve(name));
+    if (!address)
         throw EIBClientError(QStringLiteral("The database client library \"%1\" has no entry point %2.")
                                  .arg(library.fileName(), QString::fromLatin1(name)));
+    return address;
 }
 
 #ifdef Q_OS_UNIX
@@ -98,20 +105,9 @@ const IBClientLibrary &IBClient()
 
     auto client = std::make_unique<IBClientLibrary>();
     try {
-        Resolve(*library, client->isc_attach_database, "isc_attach_database");
-        Resolve(*library, client->isc_detach_database, "isc_detach_database");
-        Resolve(*library, client->isc_database_info, "isc_database_info");
-        Resolve(*library, client->isc_start_multiple, "isc_start_multiple");
-        Resolve(*library, client->isc_commit_transaction, "isc_commit_transaction");
-        Resolve(*library, client->isc_rollback_transaction, "isc_rollback_transaction");
-        Resolve(*library, client->isc_dsql_allocate_statement, "isc_dsql_allocate_statement");
-        Resolve(*library, client->isc_dsql_prepare, "isc_dsql_prepare");
-        Resolve(*library, client->isc_dsql_execute, "isc_dsql_execute");
-        Resolve(*library, client->isc_dsql_execute_immediate, "isc_dsql_execute_immediate");
-        Resolve(*library, client->isc_dsql_fetch, "isc_dsql_fetch");
-        Resolve(*library, client->isc_dsql_free_statement, "isc_dsql_free_statement");
-        Resolve(*library, client->isc_sqlcode, "isc_sqlcode");
-        Resolve(*library, client->fb_interpret, "fb_interpret");
+#define SORVIK_IB_RESOLVE(name) client->name = reinterpret_cast<decltype(&::name)>(EntryPoint(*library, #name));
+        SORVIK_IB_ENTRY_POINTS(SORVIK_IB_RESOLVE)
+#undef SORVIK_IB_RESOLVE
     } catch (...) {
         library->unload();
         delete library;
@@ -122,5 +118,12 @@ const IBClientLibrary &IBClient()
     client->isc_attach_database = AttachKeepingSignals;
 #endif
     Loaded() = std::move(client);
+    LoadedLibrary() = library;
     return *Loaded();
+}
+
+void *IBClientEntryPoint(const char *name)
+{
+    IBClient();
+    return EntryPoint(*LoadedLibrary(), name);
 }

@@ -3,31 +3,38 @@
 #include <ibase.h>
 #include <QString>
 
-// The entry points of the database client library that this program uses.
+// The entry points of the database client library that this program calls,
+// each named once: the loader's fields, their names and their resolution all
+// come from this list.
+#define SORVIK_IB_ENTRY_POINTS(X)                                                                                 \
+    X(isc_attach_database)                                                                                        \
+    X(isc_detach_database)                                                                                        \
+    X(isc_database_info)                                                                                          \
+    X(isc_start_multiple)                                                                                         \
+    X(isc_commit_transaction)                                                                                     \
+    X(isc_rollback_transaction)                                                                                   \
+    X(isc_dsql_execute_immediate)                                                                                 \
+    X(isc_sqlcode)                                                                                                \
+    X(fb_interpret)
+
 // The library is opened on first use and kept for the rest of the process:
 // the embedded engine inside it does not survive being unloaded.
 struct IBClientLibrary
 {
-    decltype(&::isc_attach_database) isc_attach_database = nullptr;
-    decltype(&::isc_detach_database) isc_detach_database = nullptr;
-    decltype(&::isc_database_info) isc_database_info = nullptr;
-    decltype(&::isc_start_multiple) isc_start_multiple = nullptr;
-    decltype(&::isc_commit_transaction) isc_commit_transaction = nullptr;
-    decltype(&::isc_rollback_transaction) isc_rollback_transaction = nullptr;
-    decltype(&::isc_dsql_allocate_statement) isc_dsql_allocate_statement = nullptr;
-    decltype(&::isc_dsql_prepare) isc_dsql_prepare = nullptr;
-    decltype(&::isc_dsql_execute) isc_dsql_execute = nullptr;
-    decltype(&::isc_dsql_execute_immediate) isc_dsql_execute_immediate = nullptr;
-    decltype(&::isc_dsql_fetch) isc_dsql_fetch = nullptr;
-    decltype(&::isc_dsql_free_statement) isc_dsql_free_statement = nullptr;
-    decltype(&::isc_sqlcode) isc_sqlcode = nullptr;
-    decltype(&::fb_interpret) fb_interpret = nullptr;
+#define SORVIK_IB_FIELD(name) decltype(&::name) name = nullptr;
+    SORVIK_IB_ENTRY_POINTS(SORVIK_IB_FIELD)
+#undef SORVIK_IB_FIELD
 };
 
 // The loaded client library. Throws EIBClientError naming the library and the
 // operating system's reason when it cannot be opened, or naming the entry
 // point that it lacks; a later call tries again.
 const IBClientLibrary &IBClient();
+
+// Another entry point of the loaded library, for callers that need one the
+// program never calls (the tests' fixtures read rows back). Loads the library
+// as IBClient() does, and throws as it does when the entry point is missing.
+void *IBClientEntryPoint(const char *name);
 
 // The file name that IBClient() opens ("libfbclient.so.2" here, "gds32.dll" on Windows).
 QString ClientLibraryName();

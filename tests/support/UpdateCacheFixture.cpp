@@ -11,6 +11,32 @@
 
 namespace fixture {
 
+namespace {
+
+// The statement calls that reading rows back takes, which the program itself
+// never makes: resolved from the same loaded library, named once.
+#define FIXTURE_ENTRY_POINTS(X)                                                                                   \
+    X(isc_dsql_allocate_statement)                                                                                \
+    X(isc_dsql_prepare)                                                                                           \
+    X(isc_dsql_execute)                                                                                           \
+    X(isc_dsql_fetch)                                                                                             \
+    X(isc_dsql_free_statement)
+
+struct StatementCalls
+{
+#define FIXTURE_FIELD(name) decltype(&::name) name = reinterpret_cast<decltype(&::name)>(IBClientEntryPoint(#name));
+    FIXTURE_ENTRY_POINTS(FIXTURE_FIELD)
+#undef FIXTURE_FIELD
+};
+
+const StatementCalls &Statements()
+{
+    static const StatementCalls calls;
+    return calls;
+}
+
+} // namespace
+
 const QString UserName = QStringLiteral("sm3ag0l");
 const QString Password = QStringLiteral("fixture");
 
@@ -136,7 +162,7 @@ QStringList Connection::Ids(const QString &table)
 
 QStringList Connection::Column(const QString &select)
 {
-    const IBClientLibrary &client = IBClient();
+    const StatementCalls &client = Statements();
     const QByteArray sql = select.toLocal8Bit();
     IBStatus status;
     Transaction.StartTransaction();
