@@ -98,20 +98,44 @@ TEST_F(WindowTest, CloseHasTheFocusAndEscOrAltCCloseTheWindow)
     }
 }
 
-TEST_F(WindowTest, AltRAndEnterPressRepair)
+// Keys as a person presses them, with the focus where it is. Repair is the
+// window's default button: Return presses it while no other button has the
+// focus. A button with the focus takes that role while it has it, as on the
+// platform the tool comes from: Return on Close closes.
+TEST_F(WindowTest, AltRAndReturnPressRepairAndReturnOnCloseCloses)
 {
-    for (const auto &key : {std::pair{Qt::Key_R, Qt::AltModifier}, std::pair{Qt::Key_Return, Qt::NoModifier}}) {
+    struct Case {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool focusOnTheBar; // a control that is no button; else as the window opens, on Close
+        bool repairs;
+    };
+    for (const Case &c : {Case{"Alt+R", Qt::Key_R, Qt::AltModifier, false, true},
+                          Case{"Return, no button focused", Qt::Key_Return, Qt::NoModifier, true, true},
+                          Case{"Return on Close", Qt::Key_Return, Qt::NoModifier, false, false}}) {
+        SCOPED_TRACE(c.name);
         ProductFolder p;
         p.CreateCache({QStringLiteral("A")});
         p.WriteList(QStringList{QStringLiteral("A")});
         WindowRun run;
         BringUp(run);
-        run->btnApplyFix->setFocus();
-        QTest::keyClick(run->windowHandle(), key.first, key.second);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return p.Boxes.size() == 1; }, 3000));
-        EXPECT_EQ(p.Boxes[0].Text, QStringLiteral("Your update cache has been repaired."));
-        EXPECT_FALSE(run->btnApplyFix->isEnabled());
-        EXPECT_TRUE(run->isVisible());
+        ASSERT_EQ(QApplication::focusWidget(), run->btnClose);
+        if (c.focusOnTheBar) {
+            run->ProgressBar1->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), run->ProgressBar1);
+        }
+        QTest::keyClick(run->windowHandle(), c.key, c.modifiers);
+        if (c.repairs) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return p.Boxes.size() == 1; }, 3000));
+            EXPECT_EQ(p.Boxes[0].Text, Repaired);
+            EXPECT_FALSE(run->btnApplyFix->isEnabled());
+            EXPECT_TRUE(run->isVisible());
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !run->isVisible(); }, 3000));
+            EXPECT_TRUE(p.Boxes.isEmpty()) << "no repair";
+            EXPECT_EQ(fixture::Connection(p.CachePath()).Count(QStringLiteral("UPDATE_LOG"), QStringLiteral("A")), 1);
+        }
     }
 }
 
