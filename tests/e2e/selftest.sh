@@ -9,9 +9,9 @@ e2e_start_display
 
 # Brackets in the title would be read as a pattern if the library did not escape them;
 # the typed line shows that keys reach the focused window.
+: "${PROBE:?the small X program, set by CTest}"
 title='Probe (e2e)'
-# shellcheck disable=SC2016 # expanded by the inner shell
-xterm -title "$title" -e sh -c 'read -r line; echo "$line" >"$E2E_TMP/typed"' &
+"$PROBE" "$title" >"$E2E_TMP/typed" &
 probe=$!
 e2e_defer e2e_stop "$probe"
 
