@@ -92,6 +92,22 @@ hold_guard() {
     done
 }
 
+# Holds the guard's lock file with flock(1) until the test ends: another program
+# that takes the same lock, not this program's own way of taking it.
+hold_guard_with_flock() {
+    local lock=$XDG_RUNTIME_DIR/Brindle.Vestrel.lock pid until
+    # The shell becomes sleep and keeps the locked descriptor open.
+    (exec 9>"$lock" && flock --exclusive --nonblock 9 && echo ready && exec sleep 600) >"$E2E_TMP/flock.out" 2>&1 &
+    pid=$!
+    e2e_defer e2e_stop "$pid"
+    _e2e_deadline 10
+    until=$REPLY
+    until grep -q ready "$E2E_TMP/flock.out" 2>/dev/null; do
+        _e2e_passed "$until" && e2e_fail "flock could not take the guard: $(cat "$E2E_TMP/flock.out")"
+        sleep 0.05
+    done
+}
+
 # Visible windows of the program with exactly this title, right now ("" if none).
 windows_now() {
     _e2e_find_windows "$SORVIK_PID" "$1"
