@@ -81,13 +81,19 @@ guard_is_free() {
 hold_guard() {
     mkfifo "$E2E_TMP/holder.in"
     "$HOLDER" guard Brindle.Vestrel <"$E2E_TMP/holder.in" >"$E2E_TMP/holder.out" 2>&1 &
-    local pid=$! until
+    local pid=$!
     exec 7>"$E2E_TMP/holder.in"
     e2e_defer e2e_stop "$pid"
+    wait_for_ready "$E2E_TMP/holder.out" "the guard holder did not get ready"
+}
+
+# wait_for_ready FILE MESSAGE : until FILE says "ready", failing with MESSAGE after 10 s.
+wait_for_ready() {
+    local until
     _e2e_deadline 10
     until=$REPLY
-    until grep -q ready "$E2E_TMP/holder.out" 2>/dev/null; do
-        _e2e_passed "$until" && e2e_fail "the guard holder did not get ready"
+    until grep -q ready "$1" 2>/dev/null; do
+        _e2e_passed "$until" && e2e_fail "$2"
         sleep 0.05
     done
 }
@@ -95,17 +101,11 @@ hold_guard() {
 # Holds the guard's lock file with flock(1) until the test ends: another program
 # that takes the same lock, not this program's own way of taking it.
 hold_guard_with_flock() {
-    local lock=$XDG_RUNTIME_DIR/Brindle.Vestrel.lock pid until
+    local lock=$XDG_RUNTIME_DIR/Brindle.Vestrel.lock
     # The shell becomes sleep and keeps the locked descriptor open.
     (exec 9>"$lock" && flock --exclusive --nonblock 9 && echo ready && exec sleep 600) >"$E2E_TMP/flock.out" 2>&1 &
-    pid=$!
-    e2e_defer e2e_stop "$pid"
-    _e2e_deadline 10
-    until=$REPLY
-    until grep -q ready "$E2E_TMP/flock.out" 2>/dev/null; do
-        _e2e_passed "$until" && e2e_fail "flock could not take the guard: $(cat "$E2E_TMP/flock.out")"
-        sleep 0.05
-    done
+    e2e_defer e2e_stop "$!"
+    wait_for_ready "$E2E_TMP/flock.out" "flock could not take the guard"
 }
 
 # Visible windows of the program with exactly this title, right now ("" if none).
