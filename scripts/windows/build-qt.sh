@@ -30,7 +30,14 @@ prefix="$cache/qt-$version-$arch-mingw-static-$key"
 if [ -f "$prefix/.complete" ]; then echo "$prefix"; exit 0; fi
 
 mkdir -p "$cache"
+# One build of each kind at a time: a second caller waits, then finds it done.
+exec 9>"$prefix.lock"
+flock 9
+if [ -f "$prefix/.complete" ]; then echo "$prefix"; exit 0; fi
+
 src="$cache/src/qt6-base-$version"
+exec 8>"$cache/src.lock"
+flock 8
 if [ ! -f "$src/.extracted" ]; then
   rm -rf "$cache/src"; mkdir -p "$cache/src"
   # The source of the version the host tools come from: apt-get source wants
@@ -44,6 +51,7 @@ if [ ! -f "$src/.extracted" ]; then
   [ "$src_dir" = "$src" ] || mv "$src_dir" "$src"
   touch "$src/.extracted"
 fi
+exec 8>&-
 
 work="$cache/build/qt-$arch-$key"
 rm -rf "$work" "$prefix"

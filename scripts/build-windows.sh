@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds Sorvik.exe for Windows from these sources with MinGW-w64, on a fresh
+# machine too: installs what it needs, builds the static Qt once per machine
+# (scripts/windows/build-qt.sh keeps it in a cache outside the repo), then
+#   build-win-x86/Sorvik.exe   32-bit, the product's target (its gds32.dll is 32-bit)
+#   build-win-x64/Sorvik.exe   64-bit, the one the Wine tests run
+# Each is one static program file: nothing goes beside it but the client library.
+#   usage: build-windows.sh [x64] [x86]        (default: both, x64 first)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/windows/install-deps.sh
+
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(x64 x86)
+for target in "${targets[@]}"; do
+  case "$target" in
+    x64) arch=x86_64 format=pei-x86-64 ;;
+    x86) arch=i686 format=pei-i386 ;;
+    *) echo "unknown target: $target (x64 or x86)" >&2; exit 2 ;;
+  esac
+  dir=build-win-$target
+  started=$SECONDS
+  qt=$(nice -n 10 bash scripts/windows/build-qt.sh "$arch")
+  echo "Qt for $arch: $qt ($((SECONDS - started)) s)"
+
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/scripts/windows/mingw-$arch.cmake" >/dev/null
+  cmake --build "$dir" -j2
+
+  exe=$dir/Sorvik.exe
+  # Read once: grep -q on a pipe would end objdump early, which pipefail counts as failure.
+  headers=$("$arch-w64-mingw32-objdump" -f -p "$exe")
+  grep -q "file format $format" <<<"$headers" || { echo "$exe is not a $format program" >&2; exit 1; }
+  grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" ||
+    { echo "$exe is not a window program (it would open a console)" >&2; exit 1; }
+  # Only the system's own DLLs may be imported: a MinGW runtime or Qt DLL here
+  # would be missing beside the program on the user's machine.
+  imports=$(sed -n 's/^\tDLL Name: //p' <<<"$headers")
+  foreign=$(grep -iE '^(lib|qt)' <<<"$imports" || true)
+  [ -z "$foreign" ] || { echo "$exe needs DLLs that would not be beside it: $foreign" >&2; exit 1; }
+  echo "$exe: $(stat -c %s "$exe") bytes, imports: $(printf '%s ' $imports)"
+done

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Without gds32.dll: the error report line carries the loader's reason, then
+# the access-failure box; the program ends by itself.
+set -euo pipefail
+. "$(dirname "$0")/../e2e/lib.sh"
+e2e_start_display
+. "$(dirname "$0")/wine.sh"
+make_cache A
+write_list A
+start_sorvik
+box=$(e2e_wait_window "$SORVIK_PID" Error 60)
+e2e_press "$box" Return
+e2e_expect_exit "$SORVIK_PID" 0 30
+log=$(log_file)
+line=$(grep -F 'ERROR (' "$log" | head -n 1)
+[[ $line == *'ERROR (EIBClientError) with message: [The database client library "gds32.dll" could not be loaded: '*'].'* ]] ||
+    e2e_fail "no error report line for the missing library: $line"
+# Qt's words and then the system's: the loader's reason, not a made-up one.
+[[ $line == *'Cannot load library gds32.dll: '?* ]] || e2e_fail "the loader's reason is missing: $line"
+grep -qF 'The update cache could not be accessed.  Please ensure the following:' "$log" ||
+    e2e_fail "the access-failure message is not logged"
+cmp -s "$PRODUCT/db/Updatecache.fdb" "$E2E_TMP/cache.before" || e2e_fail "the cache changed"
+echo ok

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# A list in the ANSI code page (1252, no byte-order mark) with a non-ASCII ID:
+# the ID reaches the database and the run log in code page 1252 bytes.
+set -euo pipefail
+. "$(dirname "$0")/../e2e/lib.sh"
+e2e_start_display
+. "$(dirname "$0")/wine.sh"
+use_client_bridge
+id=$'M\xfcller'   # "Müller" in code page 1252
+make_cache PLACEHOLDER KEEP
+for table in FILES_TO_COPY UPDATE_CACHE UPDATE_DEPENDENCY UPDATE_LOG; do
+    printf "UPDATE %s SET UPDATE_ID = '%s' WHERE UPDATE_ID = 'PLACEHOLDER';\n" "$table" "$id"
+done | { cat; echo 'COMMIT;'; } | cache_sql
+[[ $(count_rows_bytes UPDATE_CACHE "$id") == 1 ]] || e2e_fail "the fixture has no row of the 1252 ID"
+write_list "$id"
+start_sorvik
+window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 60)
+box=$(press_repair "$window" Information)
+e2e_press "$box" Return
+e2e_wait_no_window "$SORVIK_PID" Information 10
+e2e_press "$window" Escape
+e2e_expect_exit "$SORVIK_PID" 0 30
+
+log=$(log_file)
+LC_ALL=C grep -qaF "Update no. [1] with ID [$id] - Successfully removed." "$log" ||
+    e2e_fail "the log does not name the ID in code page 1252: $(LC_ALL=C grep -a 'Update no' "$log" | od -c | head -n 5)"
+! LC_ALL=C grep -qa $'\xc3\xbc' "$log" || e2e_fail "the log holds UTF-8"
+for table in FILES_TO_COPY UPDATE_CACHE UPDATE_DEPENDENCY UPDATE_LOG; do
+    got=$(count_rows_bytes "$table" "$id")
+    [[ $got == 0 ]] || e2e_fail "$table has $got rows of the 1252 ID, expected 0"
+done
+expect_rows FILES_TO_COPY KEEP 3
+echo ok

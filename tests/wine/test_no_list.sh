@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Without a list file the program ends by itself and leaves nothing behind.
+set -euo pipefail
+. "$(dirname "$0")/../e2e/lib.sh"
+e2e_start_display
+. "$(dirname "$0")/wine.sh"
+make_cache A
+start_sorvik
+e2e_expect_exit "$SORVIK_PID" 0 60
+[[ ! -e $PRODUCT/log ]] || e2e_fail "a log folder was created"
+[[ -z $(ls "$PRODUCT/db" | grep before_repair_on_ || true) ]] || e2e_fail "a backup was made"
+echo ok
