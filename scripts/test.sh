@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite from a fresh machine: dependencies, build, every test;
 # then the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-asan/), and a minute of fuzzing the update-list decoder (build-fuzz/).
+# (build-asan/), a minute of fuzzing the update-list decoder (build-fuzz/),
+# and the Windows builds with their end-to-end tests under Wine (build-win-*/).
 # A failing stage does not hide the ones after it; any failure fails the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,10 +30,26 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 fuzz_failed=0
 bash tests/fuzz/run.sh 60 || { failed+=("fuzzing"); fuzz_failed=1; }
 
-# One closing line for all stages: both suites' counts, the fuzzing run as one more.
+# Windows: both Sorvik.exe builds (x86 for the product, x64 for Wine; Qt is
+# built once per machine and cached), then the x64 build's end-to-end tests
+# under Wine. A failed build counts as one failure.
+wine_passed=0 wine_failed=0
+mkdir -p build-win-x64
+if bash scripts/build-windows.sh; then
+  MAKE_CACHE=build/tests/sorvik_make_cache bash tests/wine/run.sh 2>&1 | tee build-win-x64/wine-tests.log || failed+=("Wine tests")
+  read -r wine_passed wine_failed < <(sed -nE 's/^Wine tests: ([0-9]+) passed, ([0-9]+) failed$/\1 \2/p' \
+    build-win-x64/wine-tests.log) || { wine_passed=0 wine_failed=1; }
+else
+  failed+=("Windows build")
+  wine_failed=1
+fi
+
+# One closing line for all stages: both suites' counts, the fuzzing run as one more,
+# the Wine tests'.
 read -r passed failures < <(grep -h "tests failed out of" build/ctest.log build-asan/ctest.log |
   sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1 \2/' |
-  awk -v ff="$fuzz_failed" '{ f += $1; t += $2 } END { print t - f + 1 - ff, f + ff }') || true
+  awk -v ff="$fuzz_failed" -v wp="$wine_passed" -v wf="$wine_failed" \
+    '{ f += $1; t += $2 } END { print t - f + 1 - ff + wp, f + ff + wf }') || true
 
 if [ ${#failed[@]} -gt 0 ]; then
   printf 'FAILED: %s\n' "${failed[@]}" >&2
