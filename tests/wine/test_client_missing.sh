@@ -9,7 +9,7 @@ make_cache A
 write_list A
 start_sorvik
 box=$(e2e_wait_window "$SORVIK_PID" Error 60)
-e2e_press "$box" Return
+press_ok "$box" Error
 e2e_expect_exit "$SORVIK_PID" 0 30
 log=$(log_file)
 line=$(grep -F 'ERROR (' "$log" | head -n 1)

@@ -16,7 +16,7 @@ write_list "$id"
 start_sorvik
 window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 60)
 box=$(press_repair "$window" Information)
-e2e_press "$box" Return
+press_ok "$box" Information
 e2e_wait_no_window "$SORVIK_PID" Information 10
 e2e_press "$window" Escape
 e2e_expect_exit "$SORVIK_PID" 0 30

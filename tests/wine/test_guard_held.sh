@@ -12,7 +12,7 @@ hold_guard
 start_sorvik
 box=$(e2e_wait_window "$SORVIK_PID" Error 60)
 [[ -z $(windows_now "$TITLE") ]] || e2e_fail "the main window came before the box"
-e2e_press "$box" Return
+press_ok "$box" Error
 e2e_expect_exit "$SORVIK_PID" 0 30
 [[ $(grep -c . "$(log_file)") -eq 1 ]] || e2e_fail "the log holds more than its one line"
 expect_log_entry first "An instance of this application or an instance of Vestrel is already running."

@@ -9,7 +9,7 @@ write_list A
 start_sorvik
 box=$(e2e_wait_window "$SORVIK_PID" Error 60)
 [[ -z $(windows_now "$TITLE") ]] || e2e_fail "the main window came before the box"
-e2e_press "$box" Return
+press_ok "$box" Error
 e2e_expect_exit "$SORVIK_PID" 0 30
 expect_log_entry first "File not found: [${WIN_PRODUCT}db\\Updatecache.fdb]."
 expect_log_entry last "Terminating the application."

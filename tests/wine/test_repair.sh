@@ -14,7 +14,7 @@ window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 60)
 sleep 1
 [[ -z ${WINE_SCREENSHOT:-} ]] || e2e_screenshot "$window" "$WINE_SCREENSHOT"
 box=$(press_repair "$window" Information)
-e2e_press "$box" Return
+press_ok "$box" Information
 e2e_wait_no_window "$SORVIK_PID" Information 10
 [[ -n $(windows_now "$TITLE") ]] || e2e_fail "the window went away after the repair"
 e2e_press "$window" Escape

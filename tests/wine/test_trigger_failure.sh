@@ -21,7 +21,7 @@ write_list A B C
 start_sorvik
 window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 60)
 box=$(press_repair "$window" Error)
-e2e_press "$box" Return
+press_ok "$box" Error
 e2e_wait_no_window "$SORVIK_PID" Error 10
 e2e_press "$window" Escape
 e2e_expect_exit "$SORVIK_PID" 0 30

@@ -122,3 +122,22 @@ press_repair() {
         _e2e_passed "$until" && e2e_fail "no box '$title' after Alt+R; the program shows:$(_e2e_window_names "$SORVIK_PID")"
     done
 }
+
+# Presses Enter on BOX (titled TITLE) until it is gone. Under Wine a box can be
+# mapped a moment before it takes keys, and that first press is lost; a press
+# is repeated only while this same box is still shown, so it never reaches
+# another window.
+press_ok() {
+    local box=$1 title=$2 until
+    _e2e_deadline "${3:-30}"
+    until=$REPLY
+    while :; do
+        e2e_press "$box" Return
+        for _ in $(seq 20); do
+            _e2e_find_windows "$SORVIK_PID" "$title"
+            [[ " $REPLY " == *" $box "* ]] || return 0
+            sleep 0.1
+        done
+        _e2e_passed "$until" && e2e_fail "box '$title' still open after Enter"
+    done
+}
