@@ -55,8 +55,7 @@ bool TRunLog::OpenSpool()
 
 void TRunLog::append(const QString &entry)
 {
-    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
-    QByteArray bytes = encoder.encode(entry);
+    QByteArray bytes = m_encoder.encode(entry);
     ++m_count;
     bytes += LineEnd;
 

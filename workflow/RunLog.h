@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringEncoder>
 #include <memory>
 
 // The run's one record of what it did: time-stamped entries, kept in the
@@ -51,6 +52,8 @@ private:
     bool m_spoolFailed = false;
     QByteArray m_held; // entries the unfinished file could not take
     qsizetype m_count = 0; // entries since the run log began or was last saved
+    // The file's encoding, made once: every entry goes through it.
+    QStringEncoder m_encoder{QStringConverter::System, QStringConverter::Flag::Stateless};
 };
 
 // Absent until start-up creates it; until then appending does nothing.
