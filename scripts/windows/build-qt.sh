@@ -54,7 +54,10 @@ fi
 exec 8>&-
 
 work="$cache/build/qt-$arch-$key"
-rm -rf "$work" "$prefix"
+# A build that was cut short (a session or CI run ended) goes on where it
+# stopped: ninja rebuilds every output its log does not record as finished.
+# The folder is keyed by the same options, so nothing else can be in it.
+rm -rf "$prefix"
 mkdir -p "$work"
 toolchain="$here/mingw-$arch.cmake"
 {
