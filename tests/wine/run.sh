@@ -19,10 +19,10 @@ export MAKE_CACHE=${MAKE_CACHE:-$root/build/tests/sorvik_make_cache}
 mkdir -p "$out/bridge"
 x86_64-w64-mingw32-gcc-posix -municode -O2 -s -static -Wall -o "$out/guard_holder.exe" "$here/guard_holder.c"
 /usr/lib/wine/winegcc -m64 -shared -O2 -Wall -o "$out/bridge/gds32.dll" \
-  "$here/bridge/gds32.spec" "$here/bridge/gds32_test_bridge.c" -ldl
+  -Wb,-E,"$here/bridge/gds32.exports" "$here/bridge/gds32_test_bridge.c" -ldl
 # The file beside the program: a Wine placeholder that makes the loader take
 # the bridge's code (gds32.dll.so) from WINEDLLPATH.
-/usr/lib/wine/winebuild --dll --fake-module -m64 -E "$here/bridge/gds32.spec" -F gds32.dll -o "$out/bridge/gds32.dll"
+/usr/lib/wine/winebuild --dll --fake-module -m64 -E "$here/bridge/gds32.exports" -F gds32.dll -o "$out/bridge/gds32.dll"
 export HOLDER=$out/guard_holder.exe BRIDGE=$out/bridge
 export WINE_SCREENSHOT=$out/window.png
 
