@@ -48,6 +48,21 @@ log_file() {
     printf '%s\n' "${files[0]}"
 }
 
+# repair_until_the_first_commit WINDOW SECONDS : presses Alt+R and returns once
+# the first step has committed. The engine writes the cache file at each
+# commit, so its first change is the first step done.
+repair_until_the_first_commit() {
+    local touched until
+    touched=$(stat -c %.9Y "$PRODUCT/db/Updatecache.fdb")
+    e2e_press "$1" alt+r
+    _e2e_deadline "$2"
+    until=$REPLY
+    while [[ $(stat -c %.9Y "$PRODUCT/db/Updatecache.fdb") == "$touched" ]]; do
+        _e2e_passed "$until" && e2e_fail "the repair never wrote to the database"
+        sleep 0.05
+    done
+}
+
 # A run that ended normally leaves its run log in log/ and nothing else.
 expect_only_the_run_log() {
     local entries=("$PRODUCT"/log/* "$PRODUCT"/log/.[!.]*)

@@ -51,33 +51,11 @@ expect_keep_whole() {
     expect_rows UPDATE_LOG KEEP 1
 }
 
-# gfix -v -full: no error of any kind. Warnings pass, shown in the test's
-# output: a kill can leave a pointer page's "swept" bits behind its data
-# page's, which the engine itself puts right.
-validate() {
-    local out line
-    out=$(gfix -v -full -user "$DB_USER" -password x "$CACHE" 2>&1) || e2e_fail "gfix failed: $out"
-    while IFS= read -r line; do
-        [[ -z $line || $line == 'Summary of validation errors' ]] && continue
-        [[ $line =~ ^[[:space:]]*Number\ of\ .*\ warnings[[:space:]]*:\ *[0-9]+$ ]] && continue
-        e2e_fail "validation found faults: $out"
-    done <<<"$out"
-    [[ -z $out ]] || echo "validation warnings: $out"
-}
-
 e2e_start_display
 start_sorvik
 window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
 sleep 0.5
-touched=$(stat -c %.9Y "$CACHE")
-e2e_press "$window" alt+r
-# The engine writes the file at each commit: the first change is the first step done.
-_e2e_deadline 20
-until=$REPLY
-while [[ $(stat -c %.9Y "$CACHE") == "$touched" ]]; do
-    _e2e_passed "$until" && e2e_fail "the repair never wrote to the database"
-    sleep 0.05
-done
+repair_until_the_first_commit "$window" 20
 sleep 1.5
 kill -KILL "$SORVIK_PID"
 e2e_expect_exit "$SORVIK_PID" 137 10
@@ -99,7 +77,7 @@ backups=("$PRODUCT"/db/Updatecache.before_repair_on_*)
 backup=${backups[0]}
 cmp -s "$backup" "$E2E_TMP/cache.before" || e2e_fail "the backup differs from the cache as it was"
 
-validate
+e2e_validate_database "$CACHE" "$DB_USER"
 gone=()
 for table in "${TABLES[@]}"; do gone+=("$(removed_from "$table")"); done
 echo "removed per table after the kill: ${gone[*]}"
@@ -132,7 +110,7 @@ e2e_press "$window" Escape
 e2e_expect_exit "$SORVIK_PID" 0 15
 
 expect_log_entry last "Done."
-validate
+e2e_validate_database "$CACHE" "$DB_USER"
 for table in "${TABLES[@]}"; do
     [[ $(removed_from "$table") == "$COUNT" ]] || e2e_fail "$table still holds listed updates"
 done

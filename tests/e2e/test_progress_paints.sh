@@ -43,14 +43,7 @@ e2e_screenshot root "$E2E_TMP/ready.png"
 empty=$(filled_width "$E2E_TMP/ready.png" "$left" "$top")
 ((empty == 0)) || e2e_fail "the bar is not empty before the repair ($empty)"
 
-touched=$(stat -c %.9Y "$CACHE")
-e2e_press "$window" alt+r
-_e2e_deadline 60
-until=$REPLY
-while [[ $(stat -c %.9Y "$CACHE") == "$touched" ]]; do
-    _e2e_passed "$until" && e2e_fail "the repair never wrote to the database"
-    sleep 0.1
-done
+repair_until_the_first_commit "$window" 60
 widths=()
 for shot in 1 2 3; do
     sleep 2

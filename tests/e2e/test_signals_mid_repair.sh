@@ -38,15 +38,7 @@ for sig in TERM INT HUP; do
     start_sorvik
     window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
     sleep 0.5
-    touched=$(stat -c %.9Y "$CACHE")
-    e2e_press "$window" alt+r
-    # The engine writes the file at each commit: the first change is the first step done.
-    _e2e_deadline 20
-    until=$REPLY
-    while [[ $(stat -c %.9Y "$CACHE") == "$touched" ]]; do
-        _e2e_passed "$until" && e2e_fail "SIG$sig: the repair never wrote to the database"
-        sleep 0.05
-    done
+    repair_until_the_first_commit "$window" 20
     sleep 1
     kill -s "$sig" "$SORVIK_PID"
     box=$(e2e_wait_window "$SORVIK_PID" Error 30)
