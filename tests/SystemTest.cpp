@@ -4,11 +4,15 @@
 #include "platform/system/TimeStamps.h"
 #include "tests/support/Holder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <ctime>
+#include <utility>
 
 namespace {
 
@@ -34,6 +38,29 @@ TEST(TimeStampsTest, FixedWidthFields)
     const QString sep = LocaleTimeSeparator();
     EXPECT_EQ(LogTimeStamp(QTime(7, 2, 3, 4)), "07" + sep + "02" + sep + "03" + sep + "004");
     EXPECT_EQ(LogTimeStamp(QTime(19, 0, 0, 999)), "19" + sep + "00" + sep + "00" + sep + "999");
+}
+
+TEST(TimeStampsTest, LocalTimeIsTheClockInTheZoneOfTheRun)
+{
+    const QByteArray zoneBefore = qgetenv("TZ");
+    for (const auto &[zone, offsetSeconds] : {std::pair{"UTC0", 0}, std::pair{"XYZ-05:45", 5 * 3600 + 45 * 60},
+                                              std::pair{"ABC+09:30", -(9 * 3600 + 30 * 60)}}) {
+        qputenv("TZ", zone);
+        tzset();
+        const QDateTime before = QDateTime::currentDateTimeUtc();
+        const QTime now = CurrentLocalTime();
+        const QDateTime after = QDateTime::currentDateTimeUtc();
+        ASSERT_TRUE(now.isValid()) << zone;
+        const int day = 24 * 3600 * 1000;
+        const int sinceBefore =
+            ((now.msecsSinceStartOfDay() - before.addSecs(offsetSeconds).time().msecsSinceStartOfDay()) % day + day) % day;
+        EXPECT_LE(sinceBefore, before.msecsTo(after) + 1) << zone << ": " << now.toString("HH:mm:ss.zzz").toStdString();
+    }
+    if (zoneBefore.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zoneBefore);
+    tzset();
 }
 
 class FileCopyTest : public testing::Test

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 TRunLog *LogList = nullptr;
 
 namespace {
@@ -53,11 +55,20 @@ bool TRunLog::OpenSpool()
     return CreateUniqueFile(m_spool, QDir::tempPath(), name, suffix, std::nullopt, &reason);
 }
 
-void TRunLog::append(const QString &entry)
+void TRunLog::append(std::initializer_list<QStringView> parts)
 {
-    QByteArray bytes = m_encoder.encode(entry);
+    // A repair logs 17 entries for every update: each is encoded straight
+    // into the one buffer that is written, CR LF included.
+    qsizetype length = 0;
+    for (QStringView part : parts)
+        length += part.size();
+    QByteArray bytes(m_encoder.requiredSpace(length) + LineEnd.size(), Qt::Uninitialized);
+    char *end = bytes.data();
+    for (QStringView part : parts)
+        end = m_encoder.appendToBuffer(end, part);
+    end = std::copy(LineEnd.cbegin(), LineEnd.cend(), end);
+    bytes.truncate(end - bytes.constData());
     ++m_count;
-    bytes += LineEnd;
 
     if (!m_spoolFailed && !m_spool.isOpen() && !OpenSpool())
         m_spoolFailed = true;
@@ -136,7 +147,8 @@ void AppendToRunLog(const QString &message)
 {
     if (!LogList)
         return;
-    LogList->append(QLatin1Char('[') + LogTimeStamp(QTime::currentTime()) + QStringLiteral("] ") + message);
+    const QString stamp = LogTimeStamp(CurrentLocalTime());
+    LogList->append({u"[", stamp, u"] ", message});
 }
 
 QString RunLogFolder(const QString &programFolder)

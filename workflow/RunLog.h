@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringEncoder>
+#include <initializer_list>
 #include <memory>
 
 // The run's one record of what it did: time-stamped entries, kept in the
@@ -31,7 +32,10 @@ public:
     TRunLog &operator=(const TRunLog &) = delete;
 
     // Adds one entry as it stands; an entry holding line breaks stays one entry.
-    void append(const QString &entry);
+    void append(const QString &entry) { append({QStringView(entry)}); }
+    // Adds one entry made of `parts` one after the other, without first
+    // joining them into one string.
+    void append(std::initializer_list<QStringView> parts);
     qsizetype size() const { return m_count; }
     bool isEmpty() const { return m_count == 0; }
 

@@ -4,6 +4,12 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <ctime>
+#endif
+
 QString FileDateStamp(const QDate &date)
 {
     return QString::asprintf("%04d-%02d-%02d", date.year(), date.month(), date.day());
@@ -68,6 +74,25 @@ QString LocaleTimeSeparator()
     }
     sep = sep.trimmed();
     return sep.isEmpty() ? QStringLiteral(":") : sep;
+}
+
+QTime CurrentLocalTime()
+{
+#ifdef Q_OS_WIN
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return QTime(now.wHour, now.wMinute, now.wSecond, now.wMilliseconds);
+#else
+    // localtime_r, unlike localtime, need not call tzset(): glibc loads the
+    // zone once and keeps it.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    if (!localtime_r(&now.tv_sec, &local))
+        return QTime::currentTime();
+    // A leap second reads as :60, which QTime cannot hold.
+    return QTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), int(now.tv_nsec / 1000000));
+#endif
 }
 
 QString FileDateTimeStamp()

@@ -14,5 +14,11 @@ QString LogTimeStamp(const QTime &time);
 // The separator between hours and minutes in the user's locale (":" on most systems).
 QString LocaleTimeSeparator();
 
+// The local wall-clock time now, to the millisecond, read for every run-log
+// entry. Unlike QTime::currentTime() it does not look the time zone up again
+// on each call (on Linux that stats /etc/localtime every time); the zone read
+// at the first call holds for the rest of the run.
+QTime CurrentLocalTime();
+
 // Today and now as file-name stamps joined by "_"; the clock is read twice, date first.
 QString FileDateTimeStamp();
