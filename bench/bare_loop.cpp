@@ -5,13 +5,21 @@
 //   repair_ms=<milliseconds>
 // --prepare uses the tool's own calls (one statement handle, prepared and
 // executed for each statement) instead of isc_dsql_execute_immediate.
+// With SORVIK_BENCH_PROGRESS=FILE, the number of updates done is kept in
+// FILE's first four bytes (native order, a shared mapping: no call per
+// update), so that a benchmark can follow the run.
 #include <ibase.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -58,6 +66,25 @@ void AddItem(std::string &dpb, char tag, const char *value)
     dpb += tag;
     dpb += static_cast<char>(n);
     dpb += value;
+}
+
+// Where the number of updates done goes; a dummy unless SORVIK_BENCH_PROGRESS names a file.
+volatile unsigned *ProgressCounter()
+{
+    static unsigned dummy;
+    const char *path = std::getenv("SORVIK_BENCH_PROGRESS");
+    if (!path || !*path)
+        return &dummy;
+    const int fd = open(path, O_RDWR | O_CREAT | O_TRUNC, 0644);
+    void *map = MAP_FAILED;
+    if (fd >= 0 && ftruncate(fd, 4096) == 0)
+        map = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED) {
+        std::fprintf(stderr, "cannot map %s\n", path);
+        std::exit(1);
+    }
+    close(fd);
+    return static_cast<volatile unsigned *>(map);
 }
 
 } // namespace
@@ -109,6 +136,8 @@ int main(int argc, char **argv)
         Check(status, "isc_dsql_allocate_statement");
     }
 
+    volatile unsigned *const done = ProgressCounter();
+    unsigned statementsDone = 0;
     const auto start = std::chrono::steady_clock::now();
     for (const std::string &sql : statements) {
         isc_tr_handle tr = 0;
@@ -125,6 +154,7 @@ int main(int argc, char **argv)
         }
         isc_commit_transaction(status, &tr);
         Check(status, "isc_commit_transaction");
+        *done = ++statementsDone / std::size(Tables);
     }
     const auto end = std::chrono::steady_clock::now();
 

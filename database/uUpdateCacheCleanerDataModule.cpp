@@ -4,6 +4,8 @@
 #include "workflow/Messages.h"
 #include "workflow/RunLog.h"
 
+#include <QStringBuilder>
+
 const std::array<QString, 4> UpdateCacheTables = {
     QStringLiteral("FILES_TO_COPY"),
     QStringLiteral("UPDATE_CACHE"),
@@ -83,7 +85,8 @@ QString TdmUpdateCacheCleaner::DeleteStatement(const QString &ATableName, const 
 {
     QString literal = AUpdateID;
     literal.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QStringLiteral("DELETE  FROM ") + ATableName + QStringLiteral("  WHERE UPDATE_ID = '") + literal +
+    // Built in one allocation (QStringBuilder): four of these for every update.
+    return QStringLiteral("DELETE  FROM ") % ATableName % QStringLiteral("  WHERE UPDATE_ID = '") % literal %
            QLatin1Char('\'');
 }
 
@@ -124,8 +127,8 @@ bool TdmUpdateCacheCleaner::RemoveUpdate(const QString &AUpdateID)
 
     for (const QString &table : UpdateCacheTables) {
         RemoveUpdateFromTable(AUpdateID, table);
-        AppendToRunLog(QStringLiteral("Successfully removed update [") + AUpdateID + QStringLiteral("] from table [") +
-                       table + QStringLiteral("]."));
+        AppendToRunLog(QStringLiteral("Successfully removed update [") % AUpdateID % QStringLiteral("] from table [") %
+                       table % QStringLiteral("]."));
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -47,6 +48,9 @@ TEST(TimeStampsTest, LocalTimeIsTheClockInTheZoneOfTheRun)
                                               std::pair{"ABC+09:30", -(9 * 3600 + 30 * 60)}}) {
         qputenv("TZ", zone);
         tzset();
+        // The local time of one second is worked out once: a zone set within
+        // a second shows from the next one.
+        QThread::msleep(1005 - QDateTime::currentDateTimeUtc().time().msec());
         const QDateTime before = QDateTime::currentDateTimeUtc();
         const QTime now = CurrentLocalTime();
         const QDateTime after = QDateTime::currentDateTimeUtc();

@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringBuilder>
 #include <QTimer>
 
 TfrmSorvikMain *frmSorvikMain = nullptr;
@@ -256,7 +257,7 @@ void TfrmSorvikMain::btnApplyFixClick()
                                      QStringLiteral(" before update no. [") + QString::number(n) +
                                      QStringLiteral("] with ID [") + id + QStringLiteral("]."));
             FAllWentWell = dmUpdateCacheCleaner->RemoveUpdate(id);
-            Log(QStringLiteral("Update no. [") + QString::number(n) + QStringLiteral("] with ID [") + id +
+            Log(QStringLiteral("Update no. [") % QString::number(n) % QStringLiteral("] with ID [") % id %
                 QStringLiteral("] - Successfully removed."));
         }
         if (ProgressBar1->value() < ProgressBar1->maximum())

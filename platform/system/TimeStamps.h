@@ -16,8 +16,8 @@ QString LocaleTimeSeparator();
 
 // The local wall-clock time now, to the millisecond, read for every run-log
 // entry. Unlike QTime::currentTime() it does not look the time zone up again
-// on each call (on Linux that stats /etc/localtime every time); the zone read
-// at the first call holds for the rest of the run.
+// on each call (on Linux that stats /etc/localtime every time), and works
+// the local time of a second out once for all the entries of that second.
 QTime CurrentLocalTime();
 
 // Today and now as file-name stamps joined by "_"; the clock is read twice, date first.
