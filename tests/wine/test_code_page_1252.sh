@@ -14,12 +14,7 @@ done | { cat; echo 'COMMIT;'; } | cache_sql
 [[ $(count_rows_bytes UPDATE_CACHE "$id") == 1 ]] || e2e_fail "the fixture has no row of the 1252 ID"
 write_list "$id"
 start_sorvik
-window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 60)
-box=$(press_repair "$window" Information)
-press_ok "$box" Information
-e2e_wait_no_window "$SORVIK_PID" Information 10
-e2e_press "$window" Escape
-e2e_expect_exit "$SORVIK_PID" 0 30
+repair_and_close Information
 
 log=$(log_file)
 LC_ALL=C grep -qaF "Update no. [1] with ID [$id] - Successfully removed." "$log" ||

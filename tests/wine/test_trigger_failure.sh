@@ -19,12 +19,7 @@ COMMIT;
 SQL
 write_list A B C
 start_sorvik
-window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 60)
-box=$(press_repair "$window" Error)
-press_ok "$box" Error
-e2e_wait_no_window "$SORVIK_PID" Error 10
-e2e_press "$window" Escape
-e2e_expect_exit "$SORVIK_PID" 0 30
+repair_and_close Error
 
 log=$(log_file)
 grep -qF "Update no. [1] with ID [A] - Successfully removed." "$log" || e2e_fail "no line for the first update"

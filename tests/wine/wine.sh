@@ -141,3 +141,16 @@ press_ok() {
         _e2e_passed "$until" && e2e_fail "box '$title' still open after Enter"
     done
 }
+
+# The whole run of a person who only repairs: Alt+R in the main window, OK on
+# the box titled TITLE that answers, Esc on the window; the program must end
+# with 0.
+repair_and_close() {
+    local title=$1 window box
+    window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 60)
+    box=$(press_repair "$window" "$title")
+    press_ok "$box" "$title"
+    e2e_wait_no_window "$SORVIK_PID" "$title" 10
+    e2e_press "$window" Escape
+    e2e_expect_exit "$SORVIK_PID" 0 30
+}
