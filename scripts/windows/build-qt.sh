@@ -4,6 +4,10 @@
 # outside the repo keyed by the Qt version and the options below.
 #   usage: build-qt.sh i686|x86_64        prints the install prefix on stdout
 # SORVIK_CACHE sets the cache folder (default ~/.cache/sorvik).
+# A packed build (qt-<version>-<arch>-mingw-static-<key>.tar.zst, with beside
+# it <same name>.inputs, the text that inputs() below writes) is unpacked
+# instead of building when its inputs are exactly today's. Packs are looked
+# for in SORVIK_QT_PACKS (a folder), else in ../shared/cache beside the repo.
 set -euo pipefail
 arch=${1:?usage: build-qt.sh i686|x86_64}
 case "$arch" in i686|x86_64) ;; *) echo "unknown architecture: $arch" >&2; exit 2 ;; esac
@@ -35,6 +39,46 @@ exec 9>"$prefix.lock"
 flock 9
 if [ -f "$prefix/.complete" ]; then echo "$prefix"; exit 0; fi
 
+# What a build is made from, written one way, so that a pack's text can be
+# compared with today's byte for byte: the source package, the compiler
+# package, the toolchain file and the options.
+source_version() {
+  apt-cache showsrc qt6-base 2>/dev/null | sed -n 's/^Version: //p' | grep -m1 "^$version" || true
+}
+inputs() {
+  local compiler="g++-mingw-w64-${arch//_/-}-posix"
+  printf 'qt6-base source: %s\n' "$(source_version)"
+  printf 'compiler: %s %s\n' "$compiler" "$(dpkg-query -W -f='${Version}' "$compiler" 2>/dev/null)"
+  printf 'toolchain: %s\n' "$(sha256sum <"$here/mingw-$arch.cmake" | cut -d' ' -f1)"
+  printf 'options:\n'
+  printf '%s\n' "${options[@]}"
+}
+packs=${SORVIK_QT_PACKS:-$here/../../../shared/cache}
+pack="$packs/$(basename "$prefix").tar.zst"
+# Qt's installed files hold the path they were installed to, so a pack serves
+# only the folder it was built for.
+if [ -f "$pack" ] && [ -f "${pack%.tar.zst}.inputs" ]; then
+  if ! cmp -s <(inputs) "${pack%.tar.zst}.inputs"; then
+    echo "packed Qt $pack was built from other inputs; building instead:" >&2
+    diff <(inputs) "${pack%.tar.zst}.inputs" >&2 || true
+  elif ! grep -qsF "$prefix" <(zstd -dc "$pack" | tar -xO --wildcards '*/lib/cmake/Qt6BuildInternals/QtBuildInternalsExtra.cmake'); then
+    echo "packed Qt $pack was built for another folder than $prefix; building instead" >&2
+  else
+    rm -rf "$prefix" "$prefix.unpacking"
+    mkdir -p "$prefix.unpacking"
+    zstd -dc "$pack" | tar -C "$prefix.unpacking" -x
+    # Only a whole, finished build takes the folder's name.
+    if [ -f "$prefix.unpacking/$(basename "$prefix")/.complete" ]; then
+      mv "$prefix.unpacking/$(basename "$prefix")" "$prefix"
+      rm -rf "$prefix.unpacking"
+      echo "Qt for $arch unpacked from $pack" >&2
+      echo "$prefix"; exit 0
+    fi
+    rm -rf "$prefix.unpacking"
+    echo "packed Qt $pack holds no finished build; building instead" >&2
+  fi
+fi
+
 src="$cache/src/qt6-base-$version"
 exec 8>"$cache/src.lock"
 flock 8
@@ -42,7 +86,7 @@ if [ ! -f "$src/.extracted" ]; then
   rm -rf "$cache/src"; mkdir -p "$cache/src"
   # The source of the version the host tools come from: apt-get source wants
   # the exact Debian version, which carries a packaging suffix.
-  debian_version=$(apt-cache showsrc qt6-base | sed -n 's/^Version: //p' | grep -m1 "^$version" || true)
+  debian_version=$(source_version)
   if [ -z "$debian_version" ]; then
     echo "no qt6-base $version source package: is a deb-src entry configured?" >&2; exit 1
   fi

@@ -9,7 +9,10 @@ set -euo pipefail
 packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   wine64 wine64-tools
-  dpkg-dev ninja-build
+  dpkg-dev ninja-build cmake zstd
+  # Qt's host tools (moc, uic, rcc) and the client's ibase.h, which the
+  # cross build takes from the host.
+  qt6-base-dev qt6-base-dev-tools firebird-dev
 )
 sources_file=/etc/apt/sources.list.d/sorvik-deb-src.sources
 
