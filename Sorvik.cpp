@@ -1,3 +1,4 @@
+#include "platform/ib/ClientLoader.h"
 #include "platform/system/QuitSignals.h"
 #include "platform/ui/SorvikApplication.h"
 #include "workflow/umain.h"
@@ -6,6 +7,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Before any library is loaded, Qt's own included.
+    RestrictLibrarySearch();
     // SIGTERM, SIGINT and SIGHUP end the run as Close does. Taken over before
     // any thread exists, so that every thread leaves them to the message loop;
     // if that cannot be done, they keep their usual effect.

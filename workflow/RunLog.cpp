@@ -1,5 +1,6 @@
 #include "workflow/RunLog.h"
 
+#include "platform/system/CodePage.h"
 #include "platform/system/Exceptions.h"
 #include "platform/system/ReplacingFile.h"
 #include "platform/system/TimeStamps.h"
@@ -59,6 +60,14 @@ void TRunLog::append(std::initializer_list<QStringView> parts)
 {
     // A repair logs 17 entries for every update: each is encoded straight
     // into the one buffer that is written, CR LF included.
+#ifdef Q_OS_WIN
+    // The ANSI code page would write a look-alike for a character it lacks,
+    // and the log would name an update that was never in the list.
+    QString text;
+    for (QStringView part : parts)
+        text += part;
+    QByteArray bytes = ToCodePageMarked(text) + LineEnd;
+#else
     qsizetype length = 0;
     for (QStringView part : parts)
         length += part.size();
@@ -68,6 +77,7 @@ void TRunLog::append(std::initializer_list<QStringView> parts)
         end = m_encoder.appendToBuffer(end, part);
     end = std::copy(LineEnd.cbegin(), LineEnd.cend(), end);
     bytes.truncate(end - bytes.constData());
+#endif
     ++m_count;
 
     if (!m_spoolFailed && !m_spool.isOpen() && !OpenSpool())

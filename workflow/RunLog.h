@@ -56,13 +56,12 @@ private:
     bool m_spoolFailed = false;
     QByteArray m_held; // entries the unfinished file could not take
     qsizetype m_count = 0; // entries since the run log began or was last saved
+#ifndef Q_OS_WIN
     // The file's encoding, the system's, made once: every entry goes through
     // it. Qt's system encoding on Unix is UTF-8, but its System encoder goes
     // through a temporary copy for every piece it encodes; the UTF-8 one
-    // writes straight into the entry's buffer.
-#ifdef Q_OS_WIN
-    QStringEncoder m_encoder{QStringConverter::System, QStringConverter::Flag::Stateless};
-#else
+    // writes straight into the entry's buffer. (On Windows each entry is
+    // checked against the ANSI code page instead: see append.)
     QStringEncoder m_encoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
 #endif
 };

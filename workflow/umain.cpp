@@ -1,6 +1,7 @@
 #include "workflow/umain.h"
 
 #include "database/uUpdateCacheCleanerDataModule.h"
+#include "platform/ib/IBDatabase.h"
 #include "platform/system/FileCopy.h"
 #include "platform/system/ProgramFile.h"
 #include "platform/system/QuitSignals.h"
@@ -171,6 +172,10 @@ void TfrmSorvikMain::FormCreate()
             Log(message);
             throw ESorvikException(message);
         }
+
+        // A folder whose path the client would read as another one is refused
+        // before anything is copied (DatabasePathForClient says why).
+        DatabasePathForClient(UpdateCachePath);
 
         // Never repair without a whole backup.
         QString reason;

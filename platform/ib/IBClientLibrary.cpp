@@ -1,9 +1,15 @@
 #include "platform/ib/IBClientLibrary.h"
 
+#include "platform/ib/ClientLoader.h"
 #include "platform/ib/IBErrors.h"
 
-#include <QLibrary>
 #include <memory>
+
+// Resolving isc_interprete names its type, which Firebird's header marks
+// deprecated: see IBClientLibrary.h.
+#if defined(__GNUC__)
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#endif
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -31,18 +37,18 @@ std::unique_ptr<IBClientLibrary> &Loaded()
 }
 
 // The library IBClient() loaded; never unloaded (see the header).
-QLibrary *&LoadedLibrary()
+ClientModule &LoadedModule()
 {
-    static QLibrary *library = nullptr;
-    return library;
+    static ClientModule module;
+    return module;
 }
 
-void *EntryPoint(QLibrary &library, const char *name)
+void *RequiredEntryPoint(const ClientModule &module, const char *name)
 {
-    void *address = reinterpret_cast<void *>(library.resolve(name));
+    void *address = ResolveClientEntryPoint(module, name);
     if (!address)
         throw EIBClientError(QStringLiteral("The database client library \"%1\" has no entry point %2.")
-                                 .arg(library.fileName(), QString::fromLatin1(name)));
+                                 .arg(module.fileName, QString::fromLatin1(name)));
     return address;
 }
 
@@ -94,36 +100,30 @@ const IBClientLibrary &IBClient()
     if (Loaded())
         return *Loaded();
 
-    // Never unloaded: see the header.
-    auto *library = new QLibrary(LibraryName());
-    if (!library->load()) {
-        const QString reason = library->errorString();
-        delete library;
-        throw EIBClientError(QStringLiteral("The database client library \"%1\" could not be loaded: %2")
-                                 .arg(LibraryName(), reason));
-    }
-
+    const ClientModule module = OpenClientModule(LibraryName());
     auto client = std::make_unique<IBClientLibrary>();
     try {
-#define SORVIK_IB_RESOLVE(name) client->name = reinterpret_cast<decltype(&::name)>(EntryPoint(*library, #name));
+#define SORVIK_IB_RESOLVE(name) client->name = reinterpret_cast<decltype(&::name)>(RequiredEntryPoint(module, #name));
         SORVIK_IB_ENTRY_POINTS(SORVIK_IB_RESOLVE)
 #undef SORVIK_IB_RESOLVE
     } catch (...) {
-        library->unload();
-        delete library;
+        CloseClientModule(module);
         throw;
     }
+#define SORVIK_IB_RESOLVE(name) client->name = reinterpret_cast<decltype(&::name)>(ResolveClientEntryPoint(module, #name));
+    SORVIK_IB_OPTIONAL_ENTRY_POINTS(SORVIK_IB_RESOLVE)
+#undef SORVIK_IB_RESOLVE
 #ifdef Q_OS_UNIX
     EngineAttach = client->isc_attach_database;
     client->isc_attach_database = AttachKeepingSignals;
 #endif
     Loaded() = std::move(client);
-    LoadedLibrary() = library;
+    LoadedModule() = module;
     return *Loaded();
 }
 
 void *IBClientEntryPoint(const char *name)
 {
     IBClient();
-    return EntryPoint(*LoadedLibrary(), name);
+    return RequiredEntryPoint(LoadedModule(), name);
 }

@@ -3,9 +3,17 @@
 #include <ibase.h>
 #include <QString>
 
+// isc_interprete is the one text call that InterBase's client has; Firebird's
+// header marks it deprecated in favour of fb_interpret.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#endif
+
 // The entry points of the database client library that this program calls,
 // each named once: the loader's fields, their names and their resolution all
-// come from this list.
+// come from these lists. Required: what every client of the InterBase family
+// exports (InterBase's own gds32.dll has none of the fb_ functions).
 #define SORVIK_IB_ENTRY_POINTS(X)                                                                                 \
     X(isc_attach_database)                                                                                        \
     X(isc_detach_database)                                                                                        \
@@ -15,7 +23,11 @@
     X(isc_rollback_transaction)                                                                                   \
     X(isc_dsql_execute_immediate)                                                                                 \
     X(isc_sqlcode)                                                                                                \
-    X(fb_interpret)
+    X(isc_interprete)
+
+// Taken when the library has them, null otherwise: fb_interpret is the
+// bounded form of isc_interprete that Firebird's clients add.
+#define SORVIK_IB_OPTIONAL_ENTRY_POINTS(X) X(fb_interpret)
 
 // The library is opened on first use and kept for the rest of the process:
 // the embedded engine inside it does not survive being unloaded.
@@ -23,13 +35,18 @@ struct IBClientLibrary
 {
 #define SORVIK_IB_FIELD(name) decltype(&::name) name = nullptr;
     SORVIK_IB_ENTRY_POINTS(SORVIK_IB_FIELD)
+    SORVIK_IB_OPTIONAL_ENTRY_POINTS(SORVIK_IB_FIELD)
 #undef SORVIK_IB_FIELD
 };
 
 // The loaded client library. Throws EIBClientError naming the library and the
-// operating system's reason when it cannot be opened, or naming the entry
-// point that it lacks; a later call tries again.
+// operating system's reason when it cannot be opened, or naming the required
+// entry point that it lacks; a later call tries again.
 const IBClientLibrary &IBClient();
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 // Another entry point of the loaded library, for callers that need one the
 // program never calls (the tests' fixtures read rows back). Loads the library

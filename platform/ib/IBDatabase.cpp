@@ -5,6 +5,8 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/IBTransaction.h"
 
+#include "platform/system/CodePage.h"
+
 #include <QFile>
 #include <algorithm>
 
@@ -28,11 +30,15 @@ QByteArray BuildDpb(const QStringList &params)
     for (const QString &line : params) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         const QString name = (eq < 0 ? line : line.left(eq)).trimmed().toLower();
-        const QByteArray value = eq < 0 ? QByteArray() : line.mid(eq + 1).toLocal8Bit();
+        // The value itself is never shown: it may be the password.
+        const std::optional<QByteArray> value = ToCodePageExactly(eq < 0 ? QString() : line.mid(eq + 1));
+        if (!value)
+            throw EIBClientError(
+                QStringLiteral("The connection parameter \"%1\" cannot be sent in the system's code page.").arg(name));
         if (name == QLatin1String("user_name"))
-            AddDpbItem(dpb, isc_dpb_user_name, name, value);
+            AddDpbItem(dpb, isc_dpb_user_name, name, *value);
         else if (name == QLatin1String("password"))
-            AddDpbItem(dpb, isc_dpb_password, name, value);
+            AddDpbItem(dpb, isc_dpb_password, name, *value);
         else
             throw EIBClientError(QStringLiteral("Unknown connection parameter \"%1\".").arg(name));
     }
@@ -40,6 +46,22 @@ QByteArray BuildDpb(const QStringList &params)
 }
 
 } // namespace
+
+QByteArray DatabasePathForClient(const QString &path)
+{
+#ifdef Q_OS_WIN
+    // The client opens the name it is given through the ANSI code page: a
+    // look-alike would name another file.
+    const std::optional<QByteArray> bytes = ToCodePageExactly(path);
+#else
+    const std::optional<QByteArray> bytes = QFile::encodeName(path);
+#endif
+    if (!bytes)
+        throw EIBClientError(
+            QStringLiteral("The database name [%1] cannot be sent to the database client in the system's code page.")
+                .arg(path));
+    return *bytes;
+}
 
 TIBDatabase::~TIBDatabase()
 {
@@ -57,7 +79,7 @@ void TIBDatabase::Open()
         return;
     const IBClientLibrary &client = IBClient();
     const QByteArray dpb = BuildDpb(m_params);
-    const QByteArray path = QFile::encodeName(m_databaseName);
+    const QByteArray path = DatabasePathForClient(m_databaseName);
     if (path.size() > 32767)
         throw EIBClientError(QStringLiteral("The database name is too long."));
 

@@ -10,6 +10,11 @@
 class TIBTransaction;
 class TIBSQL;
 
+// `path` as the client is handed it. Throws EIBClientError naming the path
+// when the bytes would name another file (on Windows: a character that the
+// ANSI code page lacks), so it can be checked before anything else is done.
+QByteArray DatabasePathForClient(const QString &path);
+
 // One attachment to a database file, in the manner of the classic component:
 // set DatabaseName and Params, then Open. Non-copyable; the destructor detaches
 // without committing anything and never throws.

@@ -4,6 +4,10 @@
 
 #include <QStringList>
 
+#if defined(__GNUC__)
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#endif
+
 void IBStatus::Check(const char *context) const
 {
     if (!Failed())
@@ -17,8 +21,15 @@ void IBStatus::Check(const char *context) const
 
     QStringList lines;
     const ISC_STATUS *cursor = status;
+    // isc_interprete takes no size: InterBase documents 512 bytes as enough
+    // for one line, and the buffer is twice that.
     char buffer[1024];
-    while (client.fb_interpret(buffer, sizeof buffer, &cursor) > 0)
+    auto next = [&]() -> bool {
+        if (client.fb_interpret)
+            return client.fb_interpret(buffer, sizeof buffer, &cursor) > 0;
+        return client.isc_interprete(buffer, const_cast<ISC_STATUS **>(&cursor)) > 0;
+    };
+    while (next())
         lines << QString::fromLocal8Bit(buffer);
     if (lines.isEmpty())
         lines << QStringLiteral("Unknown database error %1").arg(ibErrorCode);

@@ -5,15 +5,14 @@
 #include "platform/ib/IBErrors.h"
 #include "platform/ib/IBTransaction.h"
 
-#include <QStringEncoder>
+#include "platform/system/CodePage.h"
 
 QByteArray EncodeForConnection(const QString &text)
 {
-    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
-    QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError() || text.contains(QChar::ReplacementCharacter))
+    std::optional<QByteArray> bytes = ToCodePageExactly(text);
+    if (!bytes)
         throw EIBClientError(QStringLiteral("The text cannot be written in the system's code page: %1").arg(text));
-    return bytes;
+    return *bytes;
 }
 
 TIBSQL::~TIBSQL()

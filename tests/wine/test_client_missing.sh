@@ -15,8 +15,8 @@ log=$(log_file)
 line=$(grep -F 'ERROR (' "$log" | head -n 1)
 [[ $line == *'ERROR (EIBClientError) with message: [The database client library "gds32.dll" could not be loaded: '*'].'* ]] ||
     e2e_fail "no error report line for the missing library: $line"
-# Qt's words and then the system's: the loader's reason, not a made-up one.
-[[ $line == *'Cannot load library gds32.dll: '?* ]] || e2e_fail "the loader's reason is missing: $line"
+# The system's own words for the loader's reason, not a made-up one.
+[[ $line == *'could not be loaded: Module not found.].'* ]] || e2e_fail "the loader's reason is missing: $line"
 grep -qF 'The update cache could not be accessed.  Please ensure the following:' "$log" ||
     e2e_fail "the access-failure message is not logged"
 cmp -s "$PRODUCT/db/Updatecache.fdb" "$E2E_TMP/cache.before" || e2e_fail "the cache changed"

@@ -10,6 +10,10 @@
 WINE=${WINE:-/usr/lib/wine/wine64}
 WINESERVER=${WINESERVER:-/usr/lib/wine/wineserver}
 export WINEDEBUG=-all
+# Wine takes the ANSI code page from the Unix locale: English gives 1252, the
+# page the tests' bytes are written in (tests check it with $CODE_PAGE).
+# (Assigned quietly: the shell itself need not have that locale.)
+{ export LANG=en_US.UTF-8; unset LC_ALL LC_CTYPE; } 2>/dev/null
 # No Mono or Gecko: nothing here needs them, and wineboot would ask for them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset WINEDLLPATH
@@ -53,20 +57,28 @@ WIN_PRODUCT='C:\Brindle\Vestrel\'
 mkdir -p "$PRODUCT/db"
 cp "$SORVIK" "$PRODUCT/Sorvik.exe"
 
-# Starts the program as Explorer would, by its Windows path; sets SORVIK_PID
-# (the Wine process, which owns the program's windows).
+# Starts the program as Explorer would, by its Windows path, from the
+# product folder or the working directory CWD; sets SORVIK_PID (the Wine
+# process, which owns the program's windows).
 start_sorvik() {
-    (cd "$PRODUCT" && exec "$WINE" "${WIN_PRODUCT}Sorvik.exe") >"$E2E_TMP/sorvik.out" 2>&1 &
+    (cd "${1:-$PRODUCT}" && exec "$WINE" "${WIN_PRODUCT}Sorvik.exe") >"$E2E_TMP/sorvik.out" 2>&1 &
     SORVIK_PID=$!
     e2e_defer e2e_stop "$SORVIK_PID"
 }
 
 # The product's client library beside the program: here the test bridge (a
-# Wine "fake" DLL in the folder, whose code Wine finds through WINEDLLPATH).
+# Wine "fake" DLL in the folder, whose code Wine finds through WINEDLLPATH),
+# shaped like InterBase's client, or with "firebird" (or BRIDGE_SHAPE=firebird)
+# like Firebird's. Every
+# statement and database name it receives is recorded in $BRIDGE_RECORD.
 use_client_bridge() {
-    : "${BRIDGE:?}"
-    cp "$BRIDGE/gds32.dll" "$PRODUCT/gds32.dll"
-    export WINEDLLPATH=$BRIDGE
+    local bridge=$BRIDGE
+    [[ ${1:-${BRIDGE_SHAPE:-}} != firebird ]] || bridge=$BRIDGE_FIREBIRD
+    : "${bridge:?}"
+    cp "$bridge/gds32.dll" "$PRODUCT/gds32.dll"
+    export WINEDLLPATH=$bridge
+    export BRIDGE_RECORD=$E2E_TMP/bridge.record SORVIK_BRIDGE_RECORD=$E2E_TMP/bridge.record
+    : >"$BRIDGE_RECORD"
 }
 
 # Holds "Brindle.Vestrel" in a Windows process until the test ends, as the

@@ -7,7 +7,13 @@
  * The entry points are Windows functions (WINAPI); the Linux library's are
  * called with the Linux convention. Both sides are 64-bit, and the client's
  * types (status words of pointer size, 32-bit handles, ISC_LONG, XSQLDA) have
- * the same layout under Win64 and LP64, so only the path needs translating. */
+ * the same layout under Win64 and LP64, so only the path needs translating.
+ *
+ * Which entry points a program finds is the export list's choice:
+ * gds32.exports is shaped like InterBase's client (no fb_ functions),
+ * gds32-firebird.exports like Firebird's. With SORVIK_BRIDGE_RECORD naming a
+ * Unix file, every statement text and database name received is appended to
+ * it, one per line, as the bytes that arrived. */
 #include <windows.h>
 #include <dlfcn.h>
 #include <limits.h>
@@ -34,7 +40,8 @@ typedef unsigned int HND;
     X(STATUS, isc_dsql_fetch, (STATUS *, HND *, unsigned short, const void *))                                     \
     X(STATUS, isc_dsql_free_statement, (STATUS *, HND *, unsigned short))                                          \
     X(int, isc_sqlcode, (const STATUS *))                                                                          \
-    X(int, fb_interpret, (char *, unsigned int, const STATUS **))
+    X(int, fb_interpret, (char *, unsigned int, const STATUS **))                                                  \
+    X(int, isc_interprete, (char *, STATUS **))
 
 #define DECLARE(ret, name, args) static ret(*real_##name) args;
 CLIENT_FUNCTIONS(DECLARE)
@@ -60,10 +67,26 @@ static void load(void)
     CLIENT_FUNCTIONS(RESOLVE)
 }
 
+/* What the program sent, for the tests to read. */
+static void record(const char *what, const char *text, int length)
+{
+    const char *file = getenv("SORVIK_BRIDGE_RECORD");
+    if (!file)
+        return;
+    FILE *out = fopen(file, "ab");
+    if (!out)
+        return;
+    fprintf(out, "%s ", what);
+    fwrite(text, 1, length ? (size_t)length : strlen(text), out);
+    fputc('\n', out);
+    fclose(out);
+}
+
 STATUS WINAPI bridge_isc_attach_database(STATUS *status, short length, const char *name, HND *db, short dpbLength,
                                          const char *dpb)
 {
     load();
+    record("attach", name, length);
     /* The name comes in the ANSI code page, as a Windows program passes it. */
     int size = length ? length : (int)strlen(name);
     WCHAR wide[MAX_PATH + 1];
@@ -100,9 +123,13 @@ FORWARD(isc_dsql_prepare,
         (s, tr, st, n, sql, dialect, da))
 FORWARD(isc_dsql_execute, (STATUS * s, HND *tr, HND *st, unsigned short dialect, const void *da),
         (s, tr, st, dialect, da))
-FORWARD(isc_dsql_execute_immediate,
-        (STATUS * s, HND *db, HND *tr, unsigned short n, const char *sql, unsigned short dialect, const void *da),
-        (s, db, tr, n, sql, dialect, da))
+STATUS WINAPI bridge_isc_dsql_execute_immediate(STATUS *s, HND *db, HND *tr, unsigned short n, const char *sql,
+                                                unsigned short dialect, const void *da)
+{
+    load();
+    record("execute", sql, n);
+    return real_isc_dsql_execute_immediate(s, db, tr, n, sql, dialect, da);
+}
 FORWARD(isc_dsql_fetch, (STATUS * s, HND *st, unsigned short dialect, const void *da), (s, st, dialect, da))
 FORWARD(isc_dsql_free_statement, (STATUS * s, HND *st, unsigned short option), (s, st, option))
 
@@ -116,4 +143,10 @@ int WINAPI bridge_fb_interpret(char *buffer, unsigned int size, const STATUS **v
 {
     load();
     return real_fb_interpret(buffer, size, vector);
+}
+
+int WINAPI bridge_isc_interprete(char *buffer, STATUS **vector)
+{
+    load();
+    return real_isc_interprete(buffer, vector);
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// The system's code page: on Windows the ANSI code page, elsewhere the
+// locale's encoding (UTF-8). Windows' own conversion maps a character that
+// its code page lacks to a look-alike and reports nothing ("Ω-17" becomes
+// "O-17", a fullwidth apostrophe becomes "'"), so every conversion here is
+// checked by converting back.
+
+// The bytes of `text` in the code page, or nothing when they would not read
+// back as exactly `text`. For what must arrive as it is: SQL, credentials,
+// paths.
+std::optional<QByteArray> ToCodePageExactly(const QString &text);
+
+// The bytes of `text` in the code page, each character that would not read
+// back as itself written as '?', never as a look-alike. For what a person
+// reads afterwards: the run log.
+QByteArray ToCodePageMarked(const QString &text);

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Where the client library comes from: the program's own folder, by its full
+# path; never the working directory or PATH, where anyone may plant one; and
+# one of the wrong architecture beside the program is named as such.
+set -euo pipefail
+. "$(dirname "$0")/../e2e/lib.sh"
+e2e_start_display
+. "$(dirname "$0")/wine.sh"
+make_cache A
+write_list A
+# A working directory and a PATH folder holding what a loader that searches
+# would take first.
+planted=$WINEPREFIX/drive_c/planted
+mkdir -p "$planted"
+for name in gds32.dll gds32.dll.dll; do cp "$NOT_A_CLIENT" "$planted/$name"; done
+export WINEPATH='C:\planted'
+
+first_error_line() { grep -F 'ERROR (' "$(log_file)" | head -n 1; }
+
+# 1. The right one beside the program is taken, whatever the working directory holds.
+use_client_bridge
+start_sorvik "$planted"
+window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 60)
+e2e_press "$window" Escape
+e2e_expect_exit "$SORVIK_PID" 0 30
+grep -qF "Database connection opened to: [${WIN_PRODUCT}db\\Updatecache.fdb]." "$(log_file)" ||
+    e2e_fail "the client beside the program was not the one used: $(first_error_line)"
+
+# 2. None beside it: the planted ones are not taken either.
+rm -rf "$PRODUCT/log" "$PRODUCT/gds32.dll"
+start_sorvik "$planted"
+box=$(e2e_wait_window "$SORVIK_PID" Error 60)
+press_ok "$box" Error
+e2e_expect_exit "$SORVIK_PID" 0 30
+line=$(first_error_line)
+[[ $line == *'ERROR (EIBClientError) with message: [The database client library "gds32.dll" could not be loaded: '?*'].'* ]] ||
+    e2e_fail "a planted library was loaded, or no reason was given: $line"
+
+# 3. A 32-bit library beside the 64-bit program.
+rm -rf "$PRODUCT/log"
+cp "$CLIENT32" "$PRODUCT/gds32.dll"
+unset WINEDLLPATH
+start_sorvik
+box=$(e2e_wait_window "$SORVIK_PID" Error 60)
+press_ok "$box" Error
+e2e_expect_exit "$SORVIK_PID" 0 30
+line=$(first_error_line)
+[[ $line == *"could not be loaded: ${WIN_PRODUCT}gds32.dll is not a 64-bit library (it is a 32-bit one).]."* ]] ||
+    e2e_fail "the wrong architecture is not named: $line"
+echo ok
