@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Test equipment for the 32-bit Windows build: 32-bit Wine running under
+# QEMU's user-mode emulation, because these machines give no 32-bit code
+# segment (a 32-bit ELF fails with "Exec format error").
+#   - installs qemu-user-static and, with the i386 architecture added, wine32;
+#   - registers an i386 entry in binfmt_misc (Debian registers none on amd64);
+#   - builds the shim that covers QEMU's gaps into OUT (default
+#     build-win-x86/wine32-tests), as qemu_gaps.so.
+# Runs as root (or through sudo); every step is skipped when already done.
+#   usage: tests/wine32/setup.sh [OUT]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+out=${1:-$root/build-win-x86/wine32-tests}
+
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+apt_updated=
+apt_install() {
+  local missing=() p
+  for p in "$@"; do installed "$p" || missing+=("$p"); done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  if [ -z "$apt_updated" ]; then "${sudo_cmd[@]}" apt-get update -qq; apt_updated=1; fi
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# gcc builds the freestanding 32-bit shim (-m32 -nostdlib needs no i386 libc).
+apt_install qemu-user-static gcc
+
+# The i386 entry comes before wine32: some i386 packages run their own
+# programs while they install (gdk-pixbuf's loader cache, for one).
+binfmt=/proc/sys/fs/binfmt_misc
+if [ ! -e "$binfmt/register" ]; then
+  "${sudo_cmd[@]}" mount -t binfmt_misc binfmt_misc "$binfmt"
+fi
+interpreter=/usr/bin/qemu-i386-static
+# An ELF32, little-endian, version 1, executable or shared object, machine
+# 386; the mask lets the OS/ABI byte and the type's low bit vary (qemu's own
+# table, scripts/qemu-binfmt-conf.sh).
+magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+entry=$binfmt/qemu-i386
+if [ -e "$entry" ]; then
+  # Keep an entry only if it is ours exactly: enabled, this interpreter, F.
+  if grep -qx enabled "$entry" && grep -qx "interpreter $interpreter" "$entry" &&
+     grep -q '^flags: .*F' "$entry"; then
+    :
+  else
+    echo "Replacing the binfmt entry $entry"
+    echo -1 | "${sudo_cmd[@]}" tee "$entry" >/dev/null
+  fi
+fi
+if [ ! -e "$entry" ]; then
+  # F opens the interpreter now, so it works in any mount namespace or chroot.
+  printf ':qemu-i386:M::%s:%s:%s:F' "$magic" "$mask" "$interpreter" |
+    "${sudo_cmd[@]}" tee "$binfmt/register" >/dev/null
+  echo "Registered $entry"
+fi
+
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
+  apt_updated=
+fi
+apt_install wine32:i386
+
+mkdir -p "$out"
+if [ ! -f "$out/qemu_gaps.so" ] || [ "$here/shim/qemu_gaps.c" -nt "$out/qemu_gaps.so" ]; then
+  # Freestanding: no i386 C library to link against, and none needed, as the
+  # shim only makes system calls and finds the real functions through dlsym
+  # of the process's own libc at run time.
+  gcc -m32 -O2 -Wall -Wextra -fPIC -shared -nostdlib -fno-stack-protector \
+    -fno-builtin -o "$out/qemu_gaps.so.new" "$here/shim/qemu_gaps.c"
+  mv "$out/qemu_gaps.so.new" "$out/qemu_gaps.so"
+fi
