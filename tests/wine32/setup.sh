@@ -5,7 +5,7 @@
 #   - installs qemu-user-static and, with the i386 architecture added, wine32;
 #   - registers an i386 entry in binfmt_misc (Debian registers none on amd64);
 #   - builds the shim that covers QEMU's gaps into OUT (default
-#     build-win-x86/wine32-tests), as qemu_gaps.so.
+#     build-win-x86/wine32-tests), as lib/i386-linux-gnu/qemu_gaps.so.
 # Runs as root (or through sudo); every step is skipped when already done.
 #   usage: tests/wine32/setup.sh [OUT]
 set -euo pipefail
@@ -69,12 +69,22 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
 fi
 apt_install wine32:i386
 
-mkdir -p "$out"
-if [ ! -f "$out/qemu_gaps.so" ] || [ "$here/shim/qemu_gaps.c" -nt "$out/qemu_gaps.so" ]; then
+# The shim is preloaded as $out/$LIB/qemu_gaps.so: ld.so puts its own library
+# folder for $LIB, so the 32-bit processes load the shim and the 64-bit ones
+# that they start (the wineserver, native) an empty library, instead of each
+# printing that a 32-bit object cannot be preloaded.
+shim32=$out/lib/i386-linux-gnu/qemu_gaps.so
+shim64=$out/lib/x86_64-linux-gnu/qemu_gaps.so
+mkdir -p "${shim32%/*}" "${shim64%/*}"
+if [ ! -f "$shim32" ] || [ "$here/shim/qemu_gaps.c" -nt "$shim32" ]; then
   # Freestanding: no i386 C library to link against, and none needed, as the
   # shim only makes system calls and finds the real functions through dlsym
   # of the process's own libc at run time.
   gcc -m32 -O2 -Wall -Wextra -fPIC -shared -nostdlib -fno-stack-protector \
-    -fno-builtin -o "$out/qemu_gaps.so.new" "$here/shim/qemu_gaps.c"
-  mv "$out/qemu_gaps.so.new" "$out/qemu_gaps.so"
+    -fno-builtin -fasynchronous-unwind-tables -o "$shim32.new" "$here/shim/qemu_gaps.c"
+  mv "$shim32.new" "$shim32"
+fi
+if [ ! -f "$shim64" ]; then
+  gcc -shared -nostdlib -o "$shim64.new" -x c /dev/null
+  mv "$shim64.new" "$shim64"
 fi

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The end-to-end scenarios of tests/wine/ on the 32-bit Windows build, in a
+# 32-bit Wine prefix under qemu-i386 (tests/wine32/wine32.sh). Sets up the
+# emulation (tests/wine32/setup.sh), builds the 32-bit test equipment into
+# build-win-x86/wine32-tests, then runs each scenario in turn, one prefix each.
+#   usage: tests/wine32/run.sh [TEST_NAME...]
+# Needs build-win-x86/Sorvik.exe (scripts/build-windows.sh x86) and the Linux
+# fixture builder, MAKE_CACHE (default build/tests/sorvik_make_cache).
+# E2E_KEEP=1 keeps each test's scratch folder.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+out=$root/build-win-x86/wine32-tests
+export SORVIK=${SORVIK:-$root/build-win-x86/Sorvik.exe}
+export MAKE_CACHE=${MAKE_CACHE:-$root/build/tests/sorvik_make_cache}
+[ -f "$SORVIK" ] || { echo "no $SORVIK: run scripts/build-windows.sh x86 first" >&2; exit 1; }
+[ -x "$MAKE_CACHE" ] || { echo "no fixture builder $MAKE_CACHE: build the Linux tests first" >&2; exit 1; }
+
+bash "$here/setup.sh" "$out"
+i686-w64-mingw32-gcc-posix -municode -O2 -s -static -Wall -o "$out/guard_holder.exe" "$root/tests/wine/guard_holder.c"
+export HOLDER=$out/guard_holder.exe WINE32_OUT=$out
+export WINE_SCREENSHOT=$out/window.png
+
+# What the scenarios mean on the 32-bit build: the start-up paths that need
+# no database client.
+names=("$@")
+[ ${#names[@]} -gt 0 ] || names=(test_no_list test_missing_cache test_guard_held test_client_missing)
+
+# A scenario names its driver as "wine.sh" beside itself: it runs from a
+# folder of links where that name is this driver, next to the e2e helpers.
+links=$out/scenarios
+rm -rf "$links"
+mkdir -p "$links/wine"
+ln -s "$root/tests/e2e" "$links/e2e"
+ln -s "$here/wine32.sh" "$links/wine/wine.sh"
+for t in "$root"/tests/wine/test_*.sh; do ln -s "$t" "$links/wine/${t##*/}"; done
+
+passed=0 failed=()
+for name in "${names[@]}"; do
+  started=$SECONDS
+  if timeout 600 bash "$links/wine/$name.sh" >"$out/$name.log" 2>&1; then
+    passed=$((passed + 1)); result=ok
+  else
+    failed+=("$name"); result=FAILED
+    tail -n 20 "$out/$name.log" | sed 's/^/    /' >&2
+  fi
+  echo "wine32.$name: $result ($((SECONDS - started)) s)"
+done
+echo "Wine32 tests: $passed passed, ${#failed[@]} failed"
+[ ${#failed[@]} -eq 0 ]
