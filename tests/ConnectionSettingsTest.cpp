@@ -67,7 +67,7 @@ TEST_F(ConnectionSettingsTest, SettingsFileBesideTheProgramOwnerOnly)
     EXPECT_EQ(s.DatabasePassword, QStringLiteral("s3cr3t7"));
 }
 
-TEST_F(ConnectionSettingsTest, ValuesAreReadAsWrittenAfterTheFirstEquals)
+TEST_F(ConnectionSettingsTest, ValuesAreReadAsWindowsProfileFunctionsReadThem)
 {
     struct Case {
         const char *name;
@@ -78,7 +78,11 @@ TEST_F(ConnectionSettingsTest, ValuesAreReadAsWrittenAfterTheFirstEquals)
     for (const Case &c : {
              Case{"a comma is no list", "[Database]\nPassword=k7,m2q9x\n", "sm3ag0l", "k7,m2q9x"},
              Case{"a semicolon is no comment", "[Database]\nPassword=k7;m2q9x\n", "sm3ag0l", "k7;m2q9x"},
-             Case{"blanks and quotes stay", "[Database]\nUserName= u \nPassword=\"k7 m2\"\n", " u ", "\"k7 m2\""},
+             Case{"blanks around the value go", "[Database]\nUserName= u \nPassword = k7 m2\t\n", "u", "k7 m2"},
+             Case{"one pair of quotes goes, blanks inside stay", "[Database]\nPassword=\" k7 \"\n", "sm3ag0l", " k7 "},
+             Case{"single quotes are a pair too", "[Database]\nPassword='k7'\n", "sm3ag0l", "k7"},
+             Case{"quotes that are no pair stay", "[Database]\nUserName=\"u\nPassword=\"k7'\n", "\"u", "\"k7'"},
+             Case{"only the outer pair goes", "[Database]\nPassword=\"\"k7\"\"\n", "sm3ag0l", "\"k7\""},
              Case{"an equals sign in the value", "[Database]\nPassword=a=b=c\n", "sm3ag0l", "a=b=c"},
              Case{"CR LF, blanks and case around the names", "[ database ]\r\n  username =u\r\nPASSWORD=p#1\r\n", "u", "p#1"},
              Case{"other groups and notes are not read",

@@ -17,11 +17,13 @@ QString SettingsFilePath(const QString &programFilePath)
 
 namespace {
 
-// The keys of one [group] of a settings file, with their values exactly as
-// written: everything after the first "=" up to the line's end. QSettings
-// would read "a,b" as a list and cut "a;b" at the ";", and a password may
-// hold either. Group and key names ignore case and surrounding blanks, as
-// Windows' own settings files do; lines starting with ";" or "#" are notes.
+// The keys of one [group] of a settings file, with their values read as
+// Windows' own profile functions read them: everything after the first "="
+// up to the line's end, without the blanks around it and without one pair of
+// quotes ('' or "") around the whole. QSettings would read "a,b" as a list
+// and cut "a;b" at the ";", and a password may hold either. Group and key
+// names ignore case and surrounding blanks; lines starting with ";" or "#"
+// are notes.
 QHash<QString, QString> ReadSettingsGroup(const QString &path, const QString &group)
 {
     QHash<QString, QString> values;
@@ -38,8 +40,13 @@ QHash<QString, QString> ReadSettingsGroup(const QString &path, const QString &gr
         if (equals < 0)
             continue;
         const QString key = line.first(equals).trimmed().toLower();
-        if (!values.contains(key))
-            values.insert(key, line.sliced(equals + 1));
+        if (values.contains(key))
+            continue;
+        QString value = line.sliced(equals + 1).trimmed();
+        if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
+            value.back() == value.front())
+            value = value.sliced(1, value.size() - 2);
+        values.insert(key, value);
     }
     return values;
 }

@@ -4,6 +4,12 @@
 
 #include <QFile>
 
+#ifdef Q_OS_WIN
+#include <QDir>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
 #ifdef Q_OS_LINUX
 #include <cerrno>
 #include <cstring>
@@ -60,6 +66,44 @@ bool StreamCopy(QFile &in, ReplacingFile &out, QString *reason)
     }
 }
 
+#ifdef Q_OS_WIN
+// Windows: nobody may write the file while it is copied (a writer that has
+// it open makes the open fail; one that comes later is refused), so the copy
+// is never torn. QFile would let writers in.
+bool OpenSourceDenyingWriters(QFile &in, QString *reason)
+{
+    HANDLE handle = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(in.fileName()).utf16()),
+                                GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                                nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        *reason = qt_error_string(static_cast<int>(GetLastError()));
+        return false;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        *reason = QStringLiteral("_open_osfhandle failed");
+        return false;
+    }
+    if (!in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        _close(fd);
+        *reason = in.errorString();
+        return false;
+    }
+    return true;
+}
+#else
+// Elsewhere there are no share modes; writers are kept away by the guard.
+bool OpenSourceDenyingWriters(QFile &in, QString *reason)
+{
+    if (!in.open(QIODevice::ReadOnly)) {
+        *reason = in.errorString();
+        return false;
+    }
+    return true;
+}
+#endif
+
 } // namespace
 
 void SetKernelCopyForTesting(bool allowed)
@@ -74,10 +118,8 @@ bool CopyFileReplacing(const QString &source, const QString &target, QString *re
         reason = &ignored;
 
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *reason = in.errorString();
+    if (!OpenSourceDenyingWriters(in, reason))
         return false;
-    }
     const qint64 size = in.size();
 
     // The copy must not let anybody read what the cache keeps from them.

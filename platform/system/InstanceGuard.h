@@ -4,7 +4,12 @@
 #include <cstdint>
 
 // A system-wide guard found by its name, shared with the product, which holds
-// the same guard while it runs. On Windows it is the named mutex of that name.
+// the same guard while it runs. On Windows it is the named mutex of that name
+// in the session's own namespace (what the product creates when run by the
+// user who is logged on); a mutex of that name in the global namespace
+// ("Global\<name>", the product started in another session, as a service or
+// by another user) is looked at too, never created, and counts as held when
+// it exists or cannot be opened for lack of rights.
 // Elsewhere it is an exclusive flock() on "<name>.lock" in $XDG_RUNTIME_DIR,
 // else in the user's own cache folder (~/.cache), never in a folder that other
 // users can write; the file is opened without following links. The kernel
@@ -19,7 +24,8 @@ enum class GuardResult {
 };
 
 // Fails at once when somebody else holds the guard; never waits. `handle` is
-// set for Owned and AlreadyHeld, and is 0 for Failed. `reason` gets the
+// set for Owned and AlreadyHeld, and is 0 for Failed and for a guard held in
+// Windows' global namespace. `reason` gets the
 // operating system's words for Failed.
 GuardResult CreateNamedGuard(const QString &name, GuardHandle &handle, QString *reason = nullptr);
 

@@ -98,13 +98,20 @@ bool SyncToDisk(QFile &file, QString *reason)
 bool RenameReplacing(const QString &from, const QString &to, QString *reason)
 {
 #ifdef Q_OS_WIN
-    if (!MoveFileExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(from).utf16()),
-                     reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(to).utf16()),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        *reason = SystemReason();
-        return false;
+    // A virus scanner or an indexer opens a new file for a moment and the
+    // rename is refused meanwhile: tried again for about half a second.
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(from).utf16()),
+                        reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(to).utf16()),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD error = GetLastError();
+        if (attempt == 9 || (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED)) {
+            *reason = qt_error_string(static_cast<int>(error));
+            return false;
+        }
+        Sleep(50);
     }
-    return true;
 #else
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
         *reason = SystemReason();

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # With the product running (a Windows process holding the named mutex
-# "Brindle.Vestrel"), the "already running" box comes before the main window;
-# after OK the program ends, its log has that one line and no backup is made.
+# "Brindle.Vestrel", in the session's namespace or, with GUARD_NAME, another
+# one), the "already running" box comes before the main window; after OK the
+# program ends, its log has that one line and no backup is made.
 set -euo pipefail
 . "$(dirname "$0")/../e2e/lib.sh"
 e2e_start_display
 . "$(dirname "$0")/wine.sh"
 make_cache A
 write_list A
-hold_guard
+hold_guard ${GUARD_NAME:+"$GUARD_NAME"}
 start_sorvik
 box=$(e2e_wait_window "$SORVIK_PID" Error 60)
 [[ -z $(windows_now "$TITLE") ]] || e2e_fail "the main window came before the box"

@@ -81,11 +81,12 @@ use_client_bridge() {
     : >"$BRIDGE_RECORD"
 }
 
-# Holds "Brindle.Vestrel" in a Windows process until the test ends, as the
+# Holds "Brindle.Vestrel" (or the guard_holder.exe arguments given: another
+# name, or --write PATH) in a Windows process until the test ends, as the
 # running product does.
 hold_guard() {
     mkfifo "$E2E_TMP/holder.in"
-    "$WINE" "$HOLDER" <"$E2E_TMP/holder.in" >"$E2E_TMP/holder.out" 2>&1 &
+    "$WINE" "$HOLDER" "$@" <"$E2E_TMP/holder.in" >"$E2E_TMP/holder.out" 2>&1 &
     local pid=$! until
     exec 7>"$E2E_TMP/holder.in"
     e2e_defer e2e_stop "$pid"
