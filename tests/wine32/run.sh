@@ -18,13 +18,33 @@ export MAKE_CACHE=${MAKE_CACHE:-$root/build/tests/sorvik_make_cache}
 
 bash "$here/setup.sh" "$out"
 i686-w64-mingw32-gcc-posix -municode -O2 -s -static -Wall -o "$out/guard_holder.exe" "$root/tests/wine/guard_holder.c"
-export HOLDER=$out/guard_holder.exe WINE32_OUT=$out
+i686-w64-mingw32-gcc-posix -O2 -s -static -o "$out/code_page.exe" "$root/tests/wine/code_page.c"
+# The test bridge of tests/wine/bridge in 32 bits, to the i386 client and
+# engine under the same emulation; both shapes, as tests/wine/run.sh makes.
+tc=$out/toolchain32
+for shape in interbase firebird; do
+  exports=$root/tests/wine/bridge/gds32.exports
+  [ "$shape" = interbase ] || exports=$root/tests/wine/bridge/gds32-$shape.exports
+  mkdir -p "$out/bridge-$shape"
+  # -B and LIBRARY_PATH: gcc takes its start files from there before its own
+  # (64-bit) ones; -idirafter: the amd64 glibc headers serve -m32 too.
+  LIBRARY_PATH=$tc/lib /usr/lib/wine/winegcc -m32 "-B$tc/lib/" -shared -O2 -Wall \
+    -I "$tc/include" -idirafter /usr/include/x86_64-linux-gnu \
+    -L "$tc/lib" -L "$tc/libwine-dev/usr/lib/i386-linux-gnu/wine/i386-unix" \
+    -o "$out/bridge-$shape/gds32.dll" -Wb,-E,"$exports" "$root/tests/wine/bridge/gds32_test_bridge.c" -ldl
+  /usr/lib/wine/winebuild --dll --fake-module -m32 -E "$exports" -F gds32.dll -o "$out/bridge-$shape/gds32.dll"
+done
+export HOLDER=$out/guard_holder.exe WINE32_OUT=$out CODE_PAGE=$out/code_page.exe
+export BRIDGE=$out/bridge-interbase BRIDGE_FIREBIRD=$out/bridge-firebird
 export WINE_SCREENSHOT=$out/window.png
 
-# What the scenarios mean on the 32-bit build: the start-up paths that need
-# no database client.
+# What the scenarios mean on the 32-bit build: the start-up paths, and the
+# runs through the client, where the program's calls, status vectors and
+# texts cross into 32-bit code (the picture of the ready window included).
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(test_no_list test_missing_cache test_guard_held test_client_missing)
+[ ${#names[@]} -gt 0 ] || names=(test_no_list test_missing_cache test_guard_held test_client_missing
+  test_repair test_trigger_failure test_trigger_failure_firebird_client test_code_page_1252
+  test_code_page_look_alikes)
 
 # A scenario names its driver as "wine.sh" beside itself: it runs from a
 # folder of links where that name is this driver, next to the e2e helpers.

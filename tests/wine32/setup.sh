@@ -4,6 +4,8 @@
 # segment (a 32-bit ELF fails with "Exec format error").
 #   - installs qemu-user-static and, with the i386 architecture added, wine32;
 #   - registers an i386 entry in binfmt_misc (Debian registers none on amd64);
+#   - installs the 32-bit Firebird client and engine, and unpacks what
+#     building the 32-bit test bridge needs into OUT/toolchain32;
 #   - builds the shim that covers QEMU's gaps into OUT (default
 #     build-win-x86/wine32-tests), as lib/i386-linux-gnu/qemu_gaps.so.
 # Runs as root (or through sudo); every step is skipped when already done.
@@ -68,6 +70,43 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   apt_updated=
 fi
 apt_install wine32:i386
+
+# The 32-bit client and embedded engine, for the test bridge of the repair
+# runs. libib-util's two architectures clash over one lintian file (a
+# packaging fault), which is left out of the i386 one.
+if ! installed libfbclient2:i386 || ! installed firebird3.0-server-core:i386; then
+  echo "Installing: libfbclient2:i386 firebird3.0-server-core:i386"
+  [ -n "$apt_updated" ] || "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
+    -o 'Dpkg::Options::=--path-exclude=/usr/share/lintian/overrides/*' \
+    libib-util:i386 libfbclient2:i386 firebird3.0-server-core:i386
+fi
+
+# What winegcc -m32 needs to build the bridge, without the i386 development
+# packages: those would pull libc6-dev:i386, which must match the amd64
+# linux-libc-dev version for version and so upgrades it, on a machine
+# others build on. So: Wine's i386 import libraries, unpacked from
+# libwine-dev:i386 into OUT; the one header the bi-arch amd64 glibc headers
+# lack for -m32 (libc6-dev-i386 adds only gnu/stubs-32.h); the installed i386
+# libc for the link; and empty start files (the bridge is C, needs no
+# constructors of the C runtime and no __dso_handle).
+tc=$out/toolchain32
+if [ ! -f "$tc/.complete" ]; then
+  rm -rf "$tc"
+  mkdir -p "$tc/include/gnu" "$tc/lib" "$tc/deb"
+  (cd "$tc/deb" && apt-get download -q libwine-dev:i386 2>&1 | grep -v '^W: Download is performed unsandboxed' || true)
+  dpkg -x "$tc"/deb/libwine-dev_*_i386.deb "$tc/libwine-dev"
+  : >"$tc/include/gnu/stubs-32.h"
+  for l in c m dl; do
+    ln -s "/usr/lib/i386-linux-gnu/lib$l.so.6" "$tc/lib/lib$l.so"
+  done
+  ar rcs "$tc/lib/libgcc.a"
+  ar rcs "$tc/lib/libgcc_s.a"
+  gcc -m32 -c -x c /dev/null -o "$tc/lib/crti.o"
+  for f in crtn.o crtbeginS.o crtendS.o; do cp "$tc/lib/crti.o" "$tc/lib/$f"; done
+  rm -rf "$tc/deb"
+  touch "$tc/.complete"
+fi
 
 # The shim is preloaded as $out/$LIB/qemu_gaps.so: ld.so puts its own library
 # folder for $LIB, so the 32-bit processes load the shim and the 64-bit ones
