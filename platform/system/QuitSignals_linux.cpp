@@ -2,8 +2,6 @@
 
 #include <QtGlobal>
 
-#ifdef Q_OS_LINUX
-
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
@@ -97,13 +95,3 @@ QString QuitSignals::Name(int signal)
         return QStringLiteral("signal %1").arg(signal);
     }
 }
-
-#else // no signalfd
-
-void QuitSignals::Install() {}
-QuitSignals::QuitSignals(QObject *parent) : QObject(parent) {}
-QuitSignals::~QuitSignals() = default;
-int QuitSignals::Pending() { return 0; }
-QString QuitSignals::Name(int signal) { return QStringLiteral("signal %1").arg(signal); }
-
-#endif
