@@ -19,6 +19,7 @@ export MAKE_CACHE=${MAKE_CACHE:-$root/build/tests/sorvik_make_cache}
 bash "$here/setup.sh" "$out"
 i686-w64-mingw32-gcc-posix -municode -O2 -s -static -Wall -o "$out/guard_holder.exe" "$root/tests/wine/guard_holder.c"
 i686-w64-mingw32-gcc-posix -O2 -s -static -o "$out/code_page.exe" "$root/tests/wine/code_page.c"
+i686-w64-mingw32-gcc-posix -O2 -s -static -Wall -o "$out/emulation_check.exe" "$here/emulation_check.c"
 # The test bridge of tests/wine/bridge in 32 bits, to the i386 client and
 # engine under the same emulation; both shapes, as tests/wine/run.sh makes.
 tc=$out/toolchain32
@@ -35,6 +36,7 @@ for shape in interbase firebird; do
   /usr/lib/wine/winebuild --dll --fake-module -m32 -E "$exports" -F gds32.dll -o "$out/bridge-$shape/gds32.dll"
 done
 export HOLDER=$out/guard_holder.exe WINE32_OUT=$out CODE_PAGE=$out/code_page.exe
+export EMULATION_CHECK=$out/emulation_check.exe
 export BRIDGE=$out/bridge-interbase BRIDGE_FIREBIRD=$out/bridge-firebird
 export WINE_SCREENSHOT=$out/window.png
 
@@ -42,7 +44,7 @@ export WINE_SCREENSHOT=$out/window.png
 # runs through the client, where the program's calls, status vectors and
 # texts cross into 32-bit code (the picture of the ready window included).
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(test_no_list test_missing_cache test_guard_held test_client_missing
+[ ${#names[@]} -gt 0 ] || names=(test_emulation test_no_list test_missing_cache test_guard_held test_client_missing
   test_repair test_trigger_failure test_trigger_failure_firebird_client test_code_page_1252
   test_code_page_look_alikes)
 
@@ -53,7 +55,7 @@ rm -rf "$links"
 mkdir -p "$links/wine"
 ln -s "$root/tests/e2e" "$links/e2e"
 ln -s "$here/wine32.sh" "$links/wine/wine.sh"
-for t in "$root"/tests/wine/test_*.sh; do ln -s "$t" "$links/wine/${t##*/}"; done
+for t in "$root"/tests/wine/test_*.sh "$here"/test_*.sh; do ln -s "$t" "$links/wine/${t##*/}"; done
 
 passed=0 failed=()
 for name in "${names[@]}"; do
@@ -66,5 +68,22 @@ for name in "${names[@]}"; do
   fi
   echo "wine32.$name: $result ($((SECONDS - started)) s)"
 done
+# QEMU_CPU=Nehalem in wine32.sh stands on one observation: with the
+# emulator's default model the program dies on Repair, in Qt's AVX2 blending.
+# One repair run with that model says whether that still holds; it is not
+# counted, since the emulator's fault is not the program's.
+if [ "$#" -eq 0 ]; then
+  started=$SECONDS
+  rm -rf "$out/default-cpu" && mkdir -p "$out/default-cpu"
+  if QEMU_CPU=max TMPDIR=$out/default-cpu E2E_KEEP=1 timeout 300 bash "$links/wine/test_repair.sh" >"$out/default-cpu.log" 2>&1; then
+    note="runs the repair now: QEMU_CPU in tests/wine32/wine32.sh may no longer be needed"
+  elif grep -qs 'Unhandled page fault' "$out"/default-cpu/e2e.*/sorvik.out; then
+    note="the program still faults on Repair (the emulator's AVX2 gap)"
+  else
+    note="fails otherwise than known: see $out/default-cpu.log"
+  fi
+  rm -rf "$out/default-cpu"
+  echo "wine32.default_cpu_model (not counted): $note ($((SECONDS - started)) s)"
+fi
 echo "Wine32 tests: $passed passed, ${#failed[@]} failed"
 [ ${#failed[@]} -eq 0 ]
