@@ -18,3 +18,8 @@ convert -size 100x100 xc:white \
   -fill '#a6a6a6' -draw 'circle 10,88 10,85 circle 6,84 6,82.5 circle 14,84 14,83' \
   -fill '#808080' -draw 'rectangle 20,79 21,80 rectangle 9,74 10,75 rectangle 3,73 3,74 rectangle 16,76 16,77 rectangle 2,88 3,89 rectangle 22,85 22,85' \
   -type TrueColor -alpha off BMP3:window/broom.bmp
+
+# The program's icon on Windows: the same picture, its white see-through.
+convert window/broom.bmp -fuzz 2% -transparent white \
+  \( -clone 0 -resize 16x16 \) \( -clone 0 -resize 32x32 \) \( -clone 0 -resize 48x48 \) \( -clone 0 -resize 64x64 \) \
+  -delete 0 window/broom.ico

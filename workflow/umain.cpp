@@ -7,6 +7,7 @@
 #include "platform/system/QuitSignals.h"
 #include "platform/system/TextFiles.h"
 #include "platform/system/TimeStamps.h"
+#include "platform/ui/ButtonStyle.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ScreenCentre.h"
 #include "platform/ui/SorvikApplication.h"
@@ -84,6 +85,11 @@ TfrmSorvikMain::TfrmSorvikMain(QWidget *parent) : QDialog(parent)
     SorvikAppEvents->OnException = [this](QObject *sender, const std::exception &error) {
         SorvikAppEventsException(sender, error);
     };
+
+    auto *buttonStyle = new TButtonStyle;
+    buttonStyle->setParent(this);
+    btnApplyFix->setStyle(buttonStyle);
+    btnClose->setStyle(buttonStyle);
 
     // Repair is the default button but starts disabled: the window opens on Close.
     btnClose->setFocus();
