@@ -60,12 +60,22 @@ ConnectionSettings ReadConnectionSettings(const QString &programFilePath)
     result.DatabaseUserName = qEnvironmentVariable("SORVIK_DB_USER");
     result.DatabasePassword = qEnvironmentVariable("SORVIK_DB_PASSWORD");
 
-    if (QFileInfo(iniPath).isFile() && (result.DatabaseUserName.isEmpty() || result.DatabasePassword.isEmpty())) {
+    const QFileInfo iniFile(iniPath);
+    if (iniFile.exists() && (result.DatabaseUserName.isEmpty() || result.DatabasePassword.isEmpty())) {
+        const auto unreadable = [&](const QString &why) {
+            return ESorvikException(QStringLiteral("The settings file \"%1\" cannot be read: %2").arg(iniPath, why));
+        };
+        // Something that is there but no file says so, rather than "no
+        // password"; a FIFO is never opened, as opening it would wait for a writer.
+        if (iniFile.isDir())
+            throw unreadable(QStringLiteral("it is a folder."));
+        if (!iniFile.isFile())
+            throw unreadable(QStringLiteral("it is not a regular file."));
         QHash<QString, QString> ini;
         try {
             ini = ReadSettingsGroup(iniPath, QStringLiteral("Database"));
-        } catch (const EFOpenError &) {
-            throw ESorvikException(QStringLiteral("The settings file \"%1\" cannot be read.").arg(iniPath));
+        } catch (const EFOpenError &error) {
+            throw unreadable(error.Message());
         }
         if (result.DatabaseUserName.isEmpty())
             result.DatabaseUserName = ini.value(QStringLiteral("username"));

@@ -11,6 +11,12 @@
 
 #include <algorithm>
 
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 TRunLog *LogList = nullptr;
 
 namespace {
@@ -28,6 +34,64 @@ struct RunLogAtExit {
 namespace {
 const QByteArray LineEnd("\r\n");
 const qint64 ChunkSize = 1 << 20;
+const QString SpoolSuffix = QStringLiteral(".unfinished");
+
+QString SpoolPrefix()
+{
+    return QStringLiteral("Sorvik_") + FileDateTimeStamp() + QLatin1Char('_');
+}
+
+// Whole or not at all: a write the disk takes only part of is taken back,
+// so the file keeps whole entries.
+bool WriteWhole(QFile &file, qint64 &written, QByteArrayView bytes)
+{
+    if (file.write(bytes.data(), bytes.size()) == bytes.size()) {
+        written += bytes.size();
+        return true;
+    }
+    file.resize(written);
+    file.seek(written);
+    return false;
+}
+
+#ifndef Q_OS_WIN
+// One folder level made private to the user; an existing one must be a real
+// folder (not a link) that nobody else may write.
+bool PrivateFolderLevel(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat s {};
+    return ::lstat(name.constData(), &s) == 0 && S_ISDIR(s.st_mode);
+}
+#endif
+} // namespace
+
+QString FallbackLogFolder()
+{
+#ifdef Q_OS_WIN
+    // The user's own temporary folder (%TEMP% below the profile).
+    return QDir::tempPath() + QLatin1Char('/');
+#else
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
+        const QString home = QDir::homePath();
+        if (home.isEmpty() || QDir(home).isRoot())
+            return QString();
+        if (!PrivateFolderLevel(home + QStringLiteral("/.local")))
+            return QString();
+        base = home + QStringLiteral("/.local/state");
+    }
+    base = QDir::cleanPath(base);
+    const QString folder = base + QStringLiteral("/Sorvik");
+    if (!PrivateFolderLevel(base) || !PrivateFolderLevel(folder))
+        return QString();
+    struct stat s {};
+    if (::lstat(QFile::encodeName(folder).constData(), &s) != 0 || (s.st_mode & 022) != 0)
+        return QString();
+    return folder + QLatin1Char('/');
+#endif
 }
 
 TRunLog::TRunLog(const QString &folder) : m_folder(folder) {}
@@ -36,24 +100,79 @@ TRunLog::~TRunLog()
 {
     // A run that ends without a save (its save failed) keeps its unfinished
     // file; give it what a full disk made us hold back, if there is room now.
-    if (m_spool.isOpen() && m_spoolFailed && !m_held.isEmpty()) {
-        const qint64 whole = m_spool.size();
-        if (m_spool.seek(whole) && m_spool.write(m_held) != m_held.size())
-            m_spool.resize(whole);
-    }
+    if (m_spool && m_spoolFailed && !m_held.isEmpty() && m_spool->seek(m_written))
+        WriteWhole(*m_spool, m_written, m_held);
 }
 
 bool TRunLog::OpenSpool()
 {
-    const QString name = QStringLiteral("Sorvik_") + FileDateTimeStamp() + QLatin1Char('_');
-    const QString suffix = QStringLiteral(".unfinished");
     QString reason;
+    auto spool = std::make_unique<QFile>();
     if (!m_folder.isEmpty() && QDir().mkpath(m_folder) &&
-        CreateUniqueFile(m_spool, m_folder, name, suffix, std::nullopt, &reason))
+        CreateUniqueFile(*spool, m_folder, SpoolPrefix(), SpoolSuffix, std::nullopt, &reason)) {
+        m_spool = std::move(spool);
         return true;
-    // No log folder to write to (something is in its way): the temporary
-    // folder keeps the entries until the save reports that failure.
-    return CreateUniqueFile(m_spool, QDir::tempPath(), name, suffix, std::nullopt, &reason);
+    }
+    // No log folder to write to (something is in its way).
+    const QString fallback = FallbackLogFolder();
+    if (fallback.isEmpty() || !CreateUniqueFile(*spool, fallback, SpoolPrefix(), SpoolSuffix,
+                                                QFileDevice::ReadOwner | QFileDevice::WriteOwner, &reason))
+        return false;
+    m_spool = std::move(spool);
+    m_inFallback = true;
+    return true;
+}
+
+bool TRunLog::ReadSpool(QByteArray *bytes, QString *reason)
+{
+    bytes->clear();
+    if (!m_spool)
+        return true;
+    if (!m_spool->seek(0)) {
+        *reason = m_spool->errorString();
+        return false;
+    }
+    bytes->resize(m_written);
+    qint64 done = 0;
+    while (done < m_written) {
+        const qint64 n = m_spool->read(bytes->data() + done, std::min(ChunkSize, m_written - done));
+        if (n <= 0) {
+            *reason = n < 0 ? m_spool->errorString() : QStringLiteral("the unfinished file is shorter than was written");
+            m_spool->seek(m_written);
+            return false;
+        }
+        done += n;
+    }
+    return m_spool->seek(m_written);
+}
+
+bool TRunLog::MoveToFallback(const QByteArray &bytes)
+{
+    if (m_inFallback)
+        return false;
+    const QString fallback = FallbackLogFolder();
+    QByteArray sofar;
+    QString reason;
+    auto moved = std::make_unique<QFile>();
+    qint64 written = 0;
+    if (fallback.isEmpty() || !ReadSpool(&sofar, &reason) ||
+        !CreateUniqueFile(*moved, fallback, SpoolPrefix(), SpoolSuffix,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner, &reason))
+        return false;
+    if (!WriteWhole(*moved, written, sofar) || !WriteWhole(*moved, written, bytes)) {
+        RemoveIfStillOpenFile(*moved);
+        return false;
+    }
+    // An unfinished file that took nothing says nothing: it goes. One that
+    // holds entries stays until the save, as a record of its own.
+    if (m_written == 0)
+        RemoveIfStillOpenFile(*m_spool);
+    else
+        m_left = std::move(m_spool);
+    m_spool = std::move(moved);
+    m_written = written;
+    m_inFallback = true;
+    return true;
 }
 
 void TRunLog::append(std::initializer_list<QStringView> parts)
@@ -80,14 +199,11 @@ void TRunLog::append(std::initializer_list<QStringView> parts)
 #endif
     ++m_count;
 
-    if (!m_spoolFailed && !m_spool.isOpen() && !OpenSpool())
+    if (!m_spoolFailed && !m_spool && !OpenSpool())
         m_spoolFailed = true;
     if (!m_spoolFailed) {
-        const qint64 whole = m_spool.pos();
-        if (m_spool.write(bytes) == bytes.size())
+        if (WriteWhole(*m_spool, m_written, bytes) || MoveToFallback(bytes))
             return;
-        // Part of an entry is no entry: the file keeps the whole ones.
-        m_spool.resize(whole);
         m_spoolFailed = true;
     }
     m_held += bytes;
@@ -100,49 +216,53 @@ void TRunLog::SaveTo(const QString &path)
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
     };
 
-    const bool spoolIsWhole = m_spool.isOpen() && !m_spoolFailed;
-    if (spoolIsWhole && QFileInfo(m_spool.fileName()).absolutePath() == QFileInfo(path).absolutePath()) {
+    bool saved = false;
+    const bool spoolIsWhole = m_spool && !m_spoolFailed && !m_inFallback;
+    if (spoolIsWhole && QFileInfo(m_spool->fileName()).absolutePath() == QFileInfo(path).absolutePath() &&
+        NameIsOpenFile(m_spool->fileName(), *m_spool)) {
         // The unfinished file holds every entry already: it becomes the run log.
-        if (!SyncToDisk(m_spool, &reason))
+        if (!SyncToDisk(*m_spool, &reason))
             fail();
-        m_spool.close();
-        if (!RenameReplacing(m_spool.fileName(), path, &reason)) {
-            if (!m_spool.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
+#ifdef Q_OS_WIN
+        // An open file cannot be renamed here; nobody else can rename or
+        // remove it while it is open, and only this moment is it not.
+        m_spool->close();
+        if (!RenameReplacing(m_spool->fileName(), path, &reason)) {
+            if (!m_spool->open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
                 m_spoolFailed = true;
             fail();
         }
-    } else {
+        saved = true;
+#else
+        // Renamed only as long as it is that file, and checked afterwards:
+        // a file swapped in at the last moment is written over below.
+        QString ignored;
+        saved = RenameReplacing(m_spool->fileName(), path, &ignored) && NameIsOpenFile(path, *m_spool);
+        if (saved)
+            m_spool->close();
+#endif
+    }
+    if (!saved) {
+        // The finished log from the descriptor's contents, whatever became
+        // of the unfinished file's name.
         ReplacingFile out(path);
         if (!out.Open(std::nullopt, &reason))
             fail();
-        qint64 expected = m_held.size();
-        if (m_spool.isOpen()) {
-            QFile spool(m_spool.fileName());
-            if (!spool.open(QIODevice::ReadOnly)) {
-                reason = spool.errorString();
-                fail();
-            }
-            expected += spool.size();
-            QByteArray chunk(ChunkSize, Qt::Uninitialized);
-            for (qint64 n; (n = spool.read(chunk.data(), chunk.size())) != 0;) {
-                if (n < 0) {
-                    reason = spool.errorString();
-                    fail();
-                }
-                if (!out.Write(QByteArrayView(chunk.constData(), n), &reason))
-                    fail();
-            }
-        }
-        if (!out.Write(m_held, &reason) || !out.Commit(expected, &reason))
+        QByteArray contents;
+        if (!ReadSpool(&contents, &reason) || !out.Write(contents, &reason) || !out.Write(m_held, &reason) ||
+            !out.Commit(m_written + m_held.size(), &reason))
             fail();
-        if (m_spool.isOpen()) {
-            m_spool.close();
-            m_spool.remove();
-        }
+        if (m_spool)
+            RemoveIfStillOpenFile(*m_spool);
     }
+    if (m_left)
+        RemoveIfStillOpenFile(*m_left);
     // Saved: what follows is a new run log.
-    m_spool.setFileName(QString());
+    m_spool.reset();
+    m_left.reset();
+    m_inFallback = false;
     m_spoolFailed = false;
+    m_written = 0;
     m_held.clear();
     m_count = 0;
 }

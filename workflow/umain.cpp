@@ -145,7 +145,8 @@ void TfrmSorvikMain::FormCreate()
         return;
 
     FUpdateIdList = std::make_unique<QStringList>();
-    *FUpdateIdList = LoadTextFileLines(listPath);
+    qsizetype nulLine = 0;
+    *FUpdateIdList = LoadTextFileLines(listPath, &nulLine);
     if (FUpdateIdList->isEmpty())
         return;
 
@@ -164,6 +165,12 @@ void TfrmSorvikMain::FormCreate()
             Log(QStringLiteral("The instance guard could not be opened: ") + guardFailure);
         throw ESorvikException(message);
     }
+
+    // Reading stops at a NUL: a "repaired" box must not be read as "every
+    // line of the file was done".
+    if (nulLine > 0)
+        Log(QStringLiteral("Reading of the list [") + listPath + QStringLiteral("] stopped at a NUL character in line [") +
+            QString::number(nulLine) + QStringLiteral("]; nothing from there on was read."));
 
     try {
         UpdateCachePath = programFolder + QDir::toNativeSeparators(QStringLiteral("db/Updatecache.fdb"));
@@ -185,7 +192,8 @@ void TfrmSorvikMain::FormCreate()
 
         // Never repair without a whole backup.
         QString reason;
-        if (!CopyFileReplacing(UpdateCachePath, UpdateCacheBackupPath, &reason)) {
+        FileIdentity backedUp;
+        if (!CopyFileReplacing(UpdateCachePath, UpdateCacheBackupPath, &reason, &backedUp)) {
             Log(QStringLiteral("Could not copy [") + UpdateCachePath + QStringLiteral("] to [") +
                 UpdateCacheBackupPath + QStringLiteral("]: ") + reason);
             message = AccessFailureMessage;
@@ -204,6 +212,15 @@ void TfrmSorvikMain::FormCreate()
         db.Params().clear();
         db.Params().append(QStringLiteral("user_name=") + settings.DatabaseUserName);
         db.Params().append(QStringLiteral("password=") + settings.DatabasePassword);
+        // The database that is repaired must be the one that was backed up.
+        if (!PathNamesFile(UpdateCachePath, backedUp)) {
+            Log(QStringLiteral("The file [") + UpdateCachePath +
+                QStringLiteral("] is no longer the one that was backed up to [") + UpdateCacheBackupPath +
+                QStringLiteral("]; it was not opened."));
+            message = AccessFailureMessage;
+            Log(message);
+            throw ESorvikException(message);
+        }
         db.Open();
 
         if (!db.Connected()) {
@@ -267,7 +284,19 @@ void TfrmSorvikMain::btnApplyFixClick()
                 throw EQuitRequested(QStringLiteral("Stopped by ") + QuitSignals::Name(signal) +
                                      QStringLiteral(" before update no. [") + QString::number(n) +
                                      QStringLiteral("] with ID [") + id + QStringLiteral("]."));
-            FAllWentWell = dmUpdateCacheCleaner->RemoveUpdate(id);
+            try {
+                FAllWentWell = dmUpdateCacheCleaner->RemoveUpdate(id);
+            } catch (const EIBInterBaseError &E) {
+                // Asked to end while a step waited (for a lock another
+                // attachment holds): that step was cancelled and undone whole.
+                const int signal = QuitSignals::Pending();
+                if (signal == 0 || E.IBErrorCode() != isc_cancelled)
+                    throw;
+                throw EQuitRequested(QStringLiteral("Stopped by ") + QuitSignals::Name(signal) +
+                                     QStringLiteral(" in update no. [") + QString::number(n) +
+                                     QStringLiteral("] with ID [") + id +
+                                     QStringLiteral("]: its step still running a second later was cancelled."));
+            }
             Log(QStringLiteral("Update no. [") % QString::number(n) % QStringLiteral("] with ID [") % id %
                 QStringLiteral("] - Successfully removed."));
         }

@@ -55,7 +55,7 @@ public slots:
     void btnCloseClick();
     void StartupTimerTimer();
     // Ends the run as Close does once one of the quit signals (SIGTERM, SIGINT,
-    // SIGHUP) has arrived and the window takes input: not before the start-up
+    // SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2) has arrived and the window takes input: not before the start-up
     // timer has run, nor while a repair runs or a box waits for OK.
     void closeIfQuitRequested();
 

@@ -26,8 +26,10 @@
     X(isc_interprete)
 
 // Taken when the library has them, null otherwise: fb_interpret is the
-// bounded form of isc_interprete that Firebird's clients add.
-#define SORVIK_IB_OPTIONAL_ENTRY_POINTS(X) X(fb_interpret)
+// bounded form of isc_interprete that Firebird's clients add;
+// fb_cancel_operation stops a statement from another thread (a client
+// without it runs every statement to its end).
+#define SORVIK_IB_OPTIONAL_ENTRY_POINTS(X) X(fb_interpret) X(fb_cancel_operation)
 
 // The library is opened on first use and kept for the rest of the process:
 // the embedded engine inside it does not survive being unloaded.

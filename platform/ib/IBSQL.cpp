@@ -5,7 +5,10 @@
 #include "platform/ib/IBErrors.h"
 #include "platform/ib/IBTransaction.h"
 
+#include "platform/system/CancelOnQuit.h"
 #include "platform/system/CodePage.h"
+
+#include <optional>
 
 QByteArray EncodeForConnection(const QString &text)
 {
@@ -45,8 +48,23 @@ void TIBSQL::ExecQuery()
     // One call rather than a prepare and an execute on a kept handle: that pair
     // cost the client and engine a third more instructions for the same
     // statement (see bench/README.md), and kept it compiled between runs.
+    // A statement that waits for a lock held by another attachment waits as
+    // long as that one keeps it (the transaction's default wait): a quit
+    // signal stops it through the client's cancel call, made from the thread
+    // that takes the signals in. The statement then fails with
+    // isc_cancelled and is undone whole by the engine.
+    const IBClientLibrary &client = IBClient();
+    std::optional<WaitingCall> stoppable;
+    if (client.fb_cancel_operation) {
+        const isc_db_handle handle = *m_database->Handle();
+        stoppable.emplace([&client, handle] {
+            IBStatus ignored;
+            isc_db_handle target = handle;
+            client.fb_cancel_operation(ignored, &target, fb_cancel_raise);
+        });
+    }
     IBStatus status;
-    IBClient().isc_dsql_execute_immediate(status, m_database->Handle(), m_transaction->Handle(), 0,
+    client.isc_dsql_execute_immediate(status, m_database->Handle(), m_transaction->Handle(), 0,
                                           text.constData(), SQL_DIALECT_V6, nullptr);
     status.Check("isc_dsql_execute_immediate");
 }

@@ -10,15 +10,41 @@
 #include <io.h>
 #include <windows.h>
 #endif
-#ifdef Q_OS_LINUX
+#ifndef Q_OS_WIN
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace {
 
 bool KernelCopyAllowed = true;
+
+std::function<void()> &AfterCopy()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+#ifdef Q_OS_WIN
+bool IdentityOf(HANDLE handle, FileIdentity *identity)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info))
+        return false;
+    identity->Device = info.dwVolumeSerialNumber;
+    identity->File = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return true;
+}
+#else
+bool IdentityOf(const struct stat &s, FileIdentity *identity)
+{
+    identity->Device = static_cast<quint64>(s.st_dev);
+    identity->File = static_cast<quint64>(s.st_ino);
+    return true;
+}
+#endif
 
 enum class KernelCopyResult { Done, Failed, NotPossible };
 
@@ -104,6 +130,29 @@ bool OpenSourceDenyingWriters(QFile &in, QString *reason)
 }
 #endif
 
+#ifndef Q_OS_WIN
+// The mode bits alone do not make the copy as private as the cache: a new
+// file takes its creator's group (or a setgid folder's), whose members the
+// cache's group bits were never meant for. The copy takes the cache's group;
+// where the system does not allow that (the creator is not a member), it
+// keeps its owner's bits only.
+bool TakeSourceGroup(QFile &in, QFile &out, QString *reason)
+{
+    struct stat source {}, copy {};
+    if (::fstat(in.handle(), &source) != 0 || ::fstat(out.handle(), &copy) != 0) {
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    if (copy.st_gid == source.st_gid || ::fchown(out.handle(), static_cast<uid_t>(-1), source.st_gid) == 0)
+        return true;
+    if (::fchmod(out.handle(), copy.st_mode & 0700) != 0) {
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+#endif
+
 } // namespace
 
 void SetKernelCopyForTesting(bool allowed)
@@ -111,7 +160,29 @@ void SetKernelCopyForTesting(bool allowed)
     KernelCopyAllowed = allowed;
 }
 
-bool CopyFileReplacing(const QString &source, const QString &target, QString *reason)
+void SetAfterCopyHookForTesting(std::function<void()> hook)
+{
+    AfterCopy() = std::move(hook);
+}
+
+bool PathNamesFile(const QString &path, const FileIdentity &identity)
+{
+    FileIdentity now;
+#ifdef Q_OS_WIN
+    const HANDLE handle = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const bool known = IdentityOf(handle, &now);
+    if (handle != INVALID_HANDLE_VALUE)
+        CloseHandle(handle);
+    return known && now == identity;
+#else
+    struct stat s {};
+    return ::stat(QFile::encodeName(path).constData(), &s) == 0 && IdentityOf(s, &now) && now == identity;
+#endif
+}
+
+bool CopyFileReplacing(const QString &source, const QString &target, QString *reason, FileIdentity *copied)
 {
     QString ignored;
     if (!reason)
@@ -121,8 +192,23 @@ bool CopyFileReplacing(const QString &source, const QString &target, QString *re
     if (!OpenSourceDenyingWriters(in, reason))
         return false;
     const qint64 size = in.size();
+    FileIdentity identity;
+#ifdef Q_OS_WIN
+    if (!IdentityOf(reinterpret_cast<HANDLE>(_get_osfhandle(in.handle())), &identity)) {
+        *reason = qt_error_string(static_cast<int>(GetLastError()));
+        return false;
+    }
+#else
+    struct stat opened {};
+    if (::fstat(in.handle(), &opened) != 0) {
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    IdentityOf(opened, &identity);
+#endif
 
-    // The copy must not let anybody read what the cache keeps from them.
+    // The copy must not let anybody read what the cache keeps from them:
+    // no more mode bits than the cache, and its group (TakeSourceGroup).
     // Windows has no mode bits; the copy takes its folder's access rules.
     std::optional<QFileDevice::Permissions> permissions;
 #ifndef Q_OS_WIN
@@ -133,6 +219,10 @@ bool CopyFileReplacing(const QString &source, const QString &target, QString *re
     ReplacingFile out(target);
     if (!out.Open(permissions, reason))
         return false;
+#ifndef Q_OS_WIN
+    if (!TakeSourceGroup(in, out.File(), reason))
+        return false;
+#endif
 
     switch (KernelCopy(in, out.File(), reason)) {
     case KernelCopyResult::Done:
@@ -144,5 +234,11 @@ bool CopyFileReplacing(const QString &source, const QString &target, QString *re
             return false;
         break;
     }
-    return out.Commit(size, reason);
+    if (!out.Commit(size, reason))
+        return false;
+    if (copied)
+        *copied = identity;
+    if (AfterCopy())
+        AfterCopy()();
+    return true;
 }

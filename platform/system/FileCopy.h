@@ -1,17 +1,39 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
+#include <functional>
+
+// Which file a path named when it was opened: its device and inode (on
+// Windows its volume and file index), so that a later look at the path can
+// tell whether it still names the same file.
+struct FileIdentity {
+    quint64 Device = 0;
+    quint64 File = 0;
+    bool operator==(const FileIdentity &other) const { return Device == other.Device && File == other.File; }
+};
 
 // Copies `source` to `target`, replacing a file of that name (a link at that
 // name is replaced, never written through). The bytes go to a temporary file
 // created new in the target's folder, with no more permission bits than the
-// source has, which is flushed to the disk and renamed over `target` only when
+// source has and the source's group (where the system does not let the copy
+// have that group, no group or other bits at all), which is flushed to the disk and renamed over `target` only when
 // it holds as many bytes as the source: a failed copy (a full disk included)
 // never leaves a partial target behind and never damages an older one.
 // Streams: memory use does not grow with the file. On failure answers false
-// and puts the operating system's reason into `reason`.
-bool CopyFileReplacing(const QString &source, const QString &target, QString *reason);
+// and puts the operating system's reason into `reason`. `copied`, when given,
+// gets the identity of the file that was copied.
+bool CopyFileReplacing(const QString &source, const QString &target, QString *reason,
+                       FileIdentity *copied = nullptr);
+
+// Whether `path` names the file of `identity` now (following a link, as an
+// open would); false when it names another file or nothing.
+bool PathNamesFile(const QString &path, const FileIdentity &identity);
 
 // Test seam: false makes the copy take the plain read-and-write path, the one
 // other systems always take, even where the kernel could copy by itself.
 void SetKernelCopyForTesting(bool allowed);
+
+// Test seam: runs right after every successful copy, for a test to change
+// what the source's path names at that moment.
+void SetAfterCopyHookForTesting(std::function<void()> hook);

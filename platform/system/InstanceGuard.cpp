@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #ifdef Q_OS_WIN
@@ -11,13 +12,16 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 QString GuardLockFilePath(const QString &name)
 {
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty()) {
+    // One that names no folder (carried over from another environment) is
+    // as good as none: the lock file could not be made there.
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder) || !QFileInfo(folder).isDir()) {
         // Not a shared folder such as /tmp: there another user could create
         // the file first and so block everybody, or plant a link at its name.
         folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
@@ -79,7 +83,18 @@ GuardResult CreateNamedGuard(const QString &name, GuardHandle &handle, QString *
 {
     handle = 0;
     const QByteArray path = QFile::encodeName(GuardLockFilePath(name));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Every user who can reach the file can take the lock: whoever runs the
+    // tool (root included, in a user's runtime folder as su leaves it) must
+    // exclude, and never lock out, everybody else. It is created readable by
+    // all, whatever the umask, and opened read-only where it cannot be opened
+    // for writing: flock needs no write access.
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0)
+        ::fchmod(fd, 0644);
+    else if (errno == EEXIST)
+        fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EPERM))
+        fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         if (reason)
             *reason = QStringLiteral("%1: %2").arg(QFile::decodeName(path), QString::fromLocal8Bit(std::strerror(errno)));

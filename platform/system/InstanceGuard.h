@@ -11,8 +11,12 @@
 // by another user) is looked at too, never created, and counts as held when
 // it exists or cannot be opened for lack of rights.
 // Elsewhere it is an exclusive flock() on "<name>.lock" in $XDG_RUNTIME_DIR,
-// else in the user's own cache folder (~/.cache), never in a folder that other
-// users can write; the file is opened without following links. The kernel
+// else (unset, or naming no folder) in the user's own cache folder
+// (~/.cache), never in a folder that other users can write; the file is
+// opened without following links. It is created with mode 0644 and opened
+// read-only where it cannot be opened for writing, so every user who can
+// reach it can take the lock: root in a user's runtime folder and that user
+// exclude each other, and neither locks the other out for good. The kernel
 // drops the lock when its holder dies, so a crashed holder never leaves a
 // stale guard behind.
 using GuardHandle = std::uintptr_t;

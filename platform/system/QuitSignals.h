@@ -7,20 +7,36 @@
 
 class QSocketNotifier;
 
-// SIGTERM, SIGINT and SIGHUP, the ways a person or the session asks a program
-// to end, taken in as data on the thread that runs the message loop instead
-// of as interruptions. They stay blocked in every thread and are read from a
-// signalfd: no handler ever runs, so no thread (least of all the database
-// engine's) ever sees a system call fail with EINTR on their account. Where
-// there is no signalfd (Windows) none of this does anything.
+// The ways a person, the session or another program asks this one to end,
+// taken in as data instead of as interruptions. Which signals do what:
+//
+// - SIGTERM, SIGINT (Ctrl+C), SIGHUP (the terminal or session gone),
+//   SIGQUIT (Ctrl+\), SIGUSR1 and SIGUSR2: a quit request. The run ends as
+//   Close does, once the window takes input; a repair stops before its next
+//   update, and a statement still running a second after the signal (one
+//   that waits for a lock that another attachment holds) is cancelled
+//   through the client (WaitingCall) and the repair stops there. The log
+//   names the signal that came first.
+// - SIGPIPE and SIGXFSZ (a file-size limit, ulimit -f): ignored, so the
+//   write that met them fails as any write does (EPIPE, EFBIG) and its error
+//   path runs: a backup that would pass the limit is a failed copy.
+// - Everything else keeps its usual effect (SIGKILL and SIGSTOP cannot be
+//   taken in; faults such as SIGSEGV end the program).
+//
+// The quit signals stay blocked in every thread and are read from a
+// signalfd by a thread of their own, which sees each the moment it arrives:
+// no handler ever runs, so no thread (least of all the database engine's)
+// ever sees a system call fail with EINTR on their account. Where there is
+// no signalfd (Windows, other Unix systems) none of this does anything.
 class QuitSignals : public QObject
 {
     Q_OBJECT
 public:
-    // Call first thing in main, before any thread exists: blocks the three
-    // signals in this thread, and so in every thread started after it, and
-    // opens the descriptor they arrive through. Fails with EOSError, leaving
-    // them as they were, if either cannot be done.
+    // Call first thing in main, before any thread exists: ignores SIGPIPE and
+    // SIGXFSZ, blocks the quit signals in this thread, and so in every thread
+    // started after it, opens the descriptor they arrive through and starts
+    // the thread that reads it. Fails with EOSError, leaving the quit signals
+    // as they were, if that cannot be done.
     static void Install();
 
     // Emits Received as the signals arrive, while the message loop runs.
@@ -30,10 +46,9 @@ public:
 
     // The number of the first of the signals that arrived, 0 if none has:
     // for a long job to look at between its steps while the loop is busy.
-    // Takes in whatever is waiting; Received is not emitted for those.
     static int Pending();
 
-    // "SIGTERM", "SIGINT", "SIGHUP"; "signal N" for any other number.
+    // "SIGTERM", "SIGQUIT", ...; "signal N" for any other number.
     static QString Name(int signal);
 
 signals:
@@ -47,5 +62,6 @@ private:
 // An operating-system call failed; the message names the call and the reason.
 class EOSError : public Exception { using Exception::Exception; };
 
-// A long run stops between two of its steps because the program was asked to end.
+// A long run stops because the program was asked to end: between two of its
+// steps, or in a step that waited and was cancelled.
 class EQuitRequested : public Exception { using Exception::Exception; };

@@ -121,6 +121,28 @@ bool RenameReplacing(const QString &from, const QString &to, QString *reason)
 #endif
 }
 
+bool NameIsOpenFile(const QString &name, QFile &file)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(file)
+    return QFileInfo::exists(name);
+#else
+    struct stat open {}, named {};
+    if (!file.isOpen() || ::fstat(file.handle(), &open) != 0 ||
+        ::lstat(QFile::encodeName(name).constData(), &named) != 0)
+        return false;
+    return S_ISREG(named.st_mode) && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+#endif
+}
+
+void RemoveIfStillOpenFile(QFile &file)
+{
+    const bool same = NameIsOpenFile(file.fileName(), file);
+    file.close();
+    if (same)
+        QFile::remove(file.fileName());
+}
+
 ReplacingFile::ReplacingFile(const QString &target) : m_target(target) {}
 
 ReplacingFile::~ReplacingFile()

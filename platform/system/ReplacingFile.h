@@ -29,6 +29,17 @@ bool SyncToDisk(QFile &file, QString *reason);
 // link, which is replaced itself and never written through.
 bool RenameReplacing(const QString &from, const QString &to, QString *reason);
 
+// Whether `name` still names the very file that `file` has open: the same
+// device and inode, and not a link to it. False when the name is gone or
+// names something else (a file swapped in by whoever can write the folder).
+// On Windows, where an open file cannot be renamed or removed by others,
+// whether the name exists.
+bool NameIsOpenFile(const QString &name, QFile &file);
+
+// Removes the name of the open `file` (closing it) only while that name
+// still is that file; something else standing at the name is left alone.
+void RemoveIfStillOpenFile(QFile &file);
+
 class ReplacingFile
 {
 public:

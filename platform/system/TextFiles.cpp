@@ -31,7 +31,7 @@ QString Decode(const QByteArray &bytes)
 
 } // namespace
 
-QStringList DecodeTextLines(const QByteArray &bytes)
+QStringList DecodeTextLines(const QByteArray &bytes, qsizetype *nulLine)
 {
     QString text = Decode(bytes);
     const qsizetype nul = text.indexOf(QChar(u'\0'));
@@ -52,10 +52,12 @@ QStringList DecodeTextLines(const QByteArray &bytes)
     }
     if (start < size)
         lines << text.mid(start);
+    if (nulLine)
+        *nulLine = nul < 0 ? 0 : (start < size ? lines.size() : lines.size() + 1);
     return lines;
 }
 
-QStringList LoadTextFileLines(const QString &path)
+QStringList LoadTextFileLines(const QString &path, qsizetype *nulLine)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -63,5 +65,5 @@ QStringList LoadTextFileLines(const QString &path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EFOpenError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
-    return DecodeTextLines(bytes);
+    return DecodeTextLines(bytes, nulLine);
 }
