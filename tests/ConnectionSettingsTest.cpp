@@ -1,9 +1,12 @@
 #include "workflow/ConnectionSettings.h"
 #include "workflow/Messages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -120,6 +123,30 @@ TEST_F(ConnectionSettingsTest, RefusedWithAReasonThatNeverHoldsThePassword)
         EXPECT_TRUE(reason.contains(QString::fromLatin1(c.reason))) << reason.toStdString();
         EXPECT_TRUE(reason.contains(dir.filePath(QStringLiteral("Sorvik.ini")))) << reason.toStdString();
         EXPECT_FALSE(reason.contains(QStringLiteral("s3cr3t7")));
+    }
+}
+
+TEST_F(ConnectionSettingsTest, SettingsFileThatIsNoFileSaysSoRatherThanNoPassword)
+{
+    const QString ini = dir.filePath(QStringLiteral("Sorvik.ini"));
+    struct Case {
+        const char *what;
+        std::function<bool()> make;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a folder", [&] { return QDir().mkdir(ini); }, QStringLiteral("it is a folder.")},
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(ini).constData(), 0600) == 0; },
+         QStringLiteral("it is not a regular file.")},
+        {"unreadable", [&] { return QFile::link(QStringLiteral("/proc/self/mem"), ini); }, QStringLiteral("Cannot read file")},
+    };
+    for (const Case &c : cases) {
+        QDir().rmdir(ini);
+        QFile::remove(ini);
+        ASSERT_TRUE(c.make()) << c.what;
+        const QString failure = Failure();
+        EXPECT_TRUE(failure.startsWith(QStringLiteral("The settings file \"%1\" cannot be read: ").arg(ini) + c.reason))
+            << c.what << ": " << failure.toStdString();
     }
 }
 

@@ -3,6 +3,7 @@
 // and no logged entry is lost.
 #include "platform/system/FileCopy.h"
 #include "platform/system/InstanceGuard.h"
+#include "tests/support/Environment.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProductFolder.h"
 #include "tests/support/SmallDisk.h"
@@ -13,7 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,6 +105,11 @@ INSTANTIATE_TEST_SUITE_P(Paths, CopyPathTest, testing::Values(true, false),
 class NothingLostTest : public testing::Test
 {
 protected:
+    void TearDown() override
+    {
+        delete LogList; // a run log that a test left unsaved
+        LogList = nullptr;
+    }
     QString Victim()
     {
         const QString path = outside.filePath(QStringLiteral("private"));
@@ -262,15 +271,14 @@ TEST_F(NothingLostTest, FailedSaveAtTheEndOfARepairKeepsEveryEntry)
     for (int i = 0; i < ids.size(); ++i)
         whole << RemoveUpdateLines(ids[i]) << UpdateLine(i + 1, ids[i]);
     whole << QStringLiteral("Done.");
-    QString unfinished;
     {
         WindowRun run;
         run->FormCreate();
         run->StartupTimerTimer();
+        const QString unfinished = UnfinishedFile(product);
         disk.LeaveFree(0);
         run->btnApplyFixClick();
         ASSERT_EQ(LogList->size(), whole.size());
-        unfinished = UnfinishedFile(product);
 
         SorvikApplication::Guarded(run.Window.get(), [&] { run->FormDestroy(); });
         ASSERT_EQ(product.Boxes.size(), 2);
@@ -283,20 +291,176 @@ TEST_F(NothingLostTest, FailedSaveAtTheEndOfARepairKeepsEveryEntry)
         EXPECT_EQ(kept, whole.mid(0, kept.size())) << "a prefix of whole entries";
         EXPECT_LT(kept.size(), whole.size()) << "the disk was full for the rest";
 
-        // Room again before the program has gone: what was held reaches the file.
-        disk.Unfill();
-        run.Window.reset();
-        delete LogList; // as the program's end does
-        LogList = nullptr;
-        const QStringList all = EntriesOf(ReadAll(unfinished));
+        // The write that failed moved the run to the fallback folder, every
+        // entry with it, the failed save's own included.
+        const QStringList fallback = product.FallbackFiles();
+        ASSERT_EQ(fallback.size(), 1) << FolderEntries(product.Path(QStringLiteral("state/Sorvik"))).join(' ').toStdString();
+        EXPECT_EQ(ModeOf(fallback[0]), 0600u);
+        const QStringList all = EntriesOf(ReadAll(fallback[0]));
         ASSERT_EQ(all.size(), whole.size() + 1);
         EXPECT_EQ(all.mid(0, whole.size()), whole);
         EXPECT_TRUE(all.last().startsWith(QStringLiteral("Application ERROR (EFCreateError) with message: [Cannot create file \"") +
                                           product.Path(QStringLiteral("log/Sorvik_"))))
             << all.last().toStdString();
         EXPECT_TRUE(all.last().endsWith(QStringLiteral("No space left on device].")));
+
+        // Room again: a save writes everything and leaves no unfinished file.
+        disk.Unfill();
+        SaveRunLog(product.Path());
+        EXPECT_EQ(WithoutStamps(product.LogFileLines()).size(), whole.size() + 1);
+        EXPECT_TRUE(product.FallbackFiles().isEmpty());
+        EXPECT_EQ(product.LogFiles().size(), 1) << product.LogFiles().join(' ').toStdString();
     }
 }
+
+// What somebody who can write the log folder (or a person tidying up) does to
+// the run's unfinished file while the run goes on.
+struct UnfinishedFileFault {
+    const char *name;
+    // Does it to `unfinished` in `product`; answers the program folder the
+    // run then ends in.
+    std::function<QString(ProductFolder &, const QString &unfinished, const QString &victim)> act;
+};
+
+void PrintTo(const UnfinishedFileFault &fault, std::ostream *os) { *os << fault.name; }
+
+class UnfinishedFileTest : public NothingLostTest, public testing::WithParamInterface<UnfinishedFileFault>
+{
+};
+
+TEST_P(UnfinishedFileTest, LosesNoEntryAndWritesNothingThroughALink)
+{
+    CreateRunLog(product.Path());
+    TfrmSorvikMain::Log(QStringLiteral("one"));
+    TfrmSorvikMain::Log(QStringLiteral("two"));
+    const QString unfinished = UnfinishedFile(product);
+    ASSERT_FALSE(unfinished.isEmpty());
+    const QString folder = GetParam().act(product, unfinished, Victim());
+    TfrmSorvikMain::Log(QStringLiteral("three"));
+
+    SaveRunLog(folder);
+    EXPECT_EQ(ReadAll(Victim()), QByteArray("another user's file"));
+    const QStringList logs = QDir(folder + QStringLiteral("log")).entryList({QStringLiteral("*.log")}, QDir::Files);
+    ASSERT_EQ(logs.size(), 1) << FolderEntries(folder + QStringLiteral("log")).join(' ').toStdString();
+    const QString log = folder + QStringLiteral("log/") + logs[0];
+    EXPECT_FALSE(QFileInfo(log).isSymLink());
+    EXPECT_EQ(EntriesOf(ReadAll(log)), (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Swapped, UnfinishedFileTest,
+    testing::Values(
+        UnfinishedFileFault{"ReplacedByALink",
+                            [](ProductFolder &product, const QString &unfinished, const QString &victim) {
+                                QFile::remove(unfinished);
+                                EXPECT_TRUE(QFile::link(victim, unfinished));
+                                return product.Path();
+                            }},
+        UnfinishedFileFault{"ReplacedByAnotherFile",
+                            [](ProductFolder &product, const QString &unfinished, const QString &) {
+                                QFile::remove(unfinished);
+                                product.WriteFile(QDir(product.Path()).relativeFilePath(unfinished), "planted\r\n");
+                                return product.Path();
+                            }},
+        UnfinishedFileFault{"LogFolderDeleted",
+                            [](ProductFolder &product, const QString &, const QString &) {
+                                EXPECT_TRUE(QDir(product.Path(QStringLiteral("log"))).removeRecursively());
+                                return product.Path();
+                            }},
+        UnfinishedFileFault{"LogFolderMovedAway",
+                            [](ProductFolder &product, const QString &, const QString &) {
+                                // Moved within the same folder, and moved back by the product folder's end.
+                                const QString moved = product.Path(QStringLiteral("moved/"));
+                                EXPECT_TRUE(QDir().mkpath(moved));
+                                EXPECT_TRUE(QDir().rename(product.Path(QStringLiteral("log")), moved + QStringLiteral("log")));
+                                return moved;
+                            }}),
+    [](const testing::TestParamInfo<UnfinishedFileFault> &info) { return std::string(info.param.name); });
+
+TEST_F(NothingLostTest, FailedSaveNeverReopensTheUnfinishedFileByItsName)
+{
+    CreateRunLog(product.Path());
+    TfrmSorvikMain::Log(QStringLiteral("one"));
+    const QString unfinished = UnfinishedFile(product);
+    // Folders in the way of the run log's names make the save fail; the
+    // unfinished file's name meanwhile leads to another user's file.
+    const QStringList names = NamesOfTheNextSeconds(product.Path(QStringLiteral("log/Sorvik_")), QStringLiteral(".log"), 5);
+    for (const QString &name : names)
+        ASSERT_TRUE(QDir().mkpath(name + QStringLiteral("/in the way")));
+    QFile::remove(unfinished);
+    ASSERT_TRUE(QFile::link(Victim(), unfinished));
+
+    EXPECT_THROW(SaveRunLog(product.Path()), EFCreateError);
+    TfrmSorvikMain::Log(QStringLiteral("after the failed save"));
+    EXPECT_EQ(ReadAll(Victim()), QByteArray("another user's file")) << "nothing written through the link";
+
+    for (const QString &name : names)
+        ASSERT_TRUE(QDir(name).removeRecursively());
+    SaveRunLog(product.Path());
+    EXPECT_EQ(ReadAll(Victim()), QByteArray("another user's file"));
+    const QStringList logs = QDir(product.Path(QStringLiteral("log"))).entryList({QStringLiteral("*.log")}, QDir::Files);
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_EQ(EntriesOf(ReadAll(product.Path(QStringLiteral("log/")) + logs[0])),
+              (QStringList{QStringLiteral("one"), QStringLiteral("after the failed save")}));
+}
+
+// Where the entries go when the log folder cannot take them.
+struct FallbackCase {
+    const char *name;
+    bool diskFull;      // else a file is in the log folder's way
+    bool stateHomeSet;  // else the fallback is below HOME
+};
+
+void PrintTo(const FallbackCase &c, std::ostream *os) { *os << c.name; }
+
+class FallbackTest : public NothingLostTest, public testing::WithParamInterface<FallbackCase>
+{
+};
+
+TEST_P(FallbackTest, EntriesGoToAFilePrivateToTheUser)
+{
+    std::unique_ptr<SmallDisk> disk;
+    if (GetParam().diskFull) {
+        disk = std::make_unique<SmallDisk>(product.Path(QStringLiteral("log")), 1 << 20);
+        NEED_SMALL_DISK(*disk);
+        disk->LeaveFree(0);
+    } else {
+        product.WriteFile(QStringLiteral("log"), "in the way");
+    }
+    QTemporaryDir home, tmp, working;
+    ScopedEnvironment homeVariable("HOME", QFile::encodeName(home.path()));
+    ScopedEnvironment tmpVariable("TMPDIR", QFile::encodeName(tmp.path()));
+    std::optional<ScopedEnvironment> noStateHome;
+    if (!GetParam().stateHomeSet)
+        noStateHome.emplace("XDG_STATE_HOME", QByteArray());
+    const QString folder = GetParam().stateHomeSet ? product.Path(QStringLiteral("state/Sorvik"))
+                                                   : home.path() + QStringLiteral("/.local/state/Sorvik");
+    const QString oldWorking = QDir::currentPath();
+    QDir::setCurrent(working.path());
+
+    CreateRunLog(product.Path());
+    TfrmSorvikMain::Log(QStringLiteral("one"));
+    TfrmSorvikMain::Log(QStringLiteral("two"));
+    QDir::setCurrent(oldWorking);
+
+    const QStringList files = QDir(folder).entryList({QStringLiteral("Sorvik_*.unfinished")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1) << folder.toStdString();
+    EXPECT_EQ(EntriesOf(ReadAll(folder + QLatin1Char('/') + files[0])), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_EQ(ModeOf(folder + QLatin1Char('/') + files[0]), 0600u);
+    EXPECT_EQ(ModeOf(folder), 0700u);
+    EXPECT_TRUE(FolderEntries(tmp.path()).isEmpty()) << "never the temporary folder";
+    EXPECT_TRUE(FolderEntries(working.path()).isEmpty()) << "never the working directory";
+    if (disk)
+        EXPECT_EQ(FolderEntries(product.Path(QStringLiteral("log"))), QStringList{QStringLiteral(".filler")})
+            << "no empty unfinished file left in the log folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(LogFolder, FallbackTest,
+                         testing::Values(FallbackCase{"FullFromTheStart", true, true},
+                                         FallbackCase{"FullFromTheStartWithoutStateHome", true, false},
+                                         FallbackCase{"FileInTheWay", false, true},
+                                         FallbackCase{"FileInTheWayWithoutStateHome", false, false}),
+                         [](const testing::TestParamInfo<FallbackCase> &info) { return std::string(info.param.name); });
 
 TEST_F(NothingLostTest, GuardThatCannotBeOpenedSaysWhyAfterTheUsualEntry)
 {
@@ -316,20 +480,19 @@ TEST_F(NothingLostTest, GuardThatCannotBeOpenedSaysWhyAfterTheUsualEntry)
 
 TEST_F(NothingLostTest, WithoutARuntimeFolderTheGuardLivesWhereOnlyItsUserCanWrite)
 {
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("HOME"), oldCache = qgetenv("XDG_CACHE_HOME");
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qunsetenv("XDG_CACHE_HOME");
-    qunsetenv("XDG_RUNTIME_DIR"); // the product folder puts it back
-    const QString lock = GuardLockFilePath(AppMutexName);
-    GuardHandle handle = 0;
-    const GuardResult result = CreateNamedGuard(AppMutexName, handle);
-    ReleaseNamedGuard(handle);
-    qputenv("HOME", oldHome);
-    if (!oldCache.isNull())
-        qputenv("XDG_CACHE_HOME", oldCache);
-    EXPECT_EQ(lock, home.path() + QStringLiteral("/.cache/Brindle.Vestrel.lock"));
-    EXPECT_EQ(result, GuardResult::Owned);
+    // Unset, or carried over from another environment and naming no folder.
+    for (const QByteArray &runtime : {QByteArray(), QByteArray("/nonexistent/run/user/4242"), QByteArray("relative/run")}) {
+        QTemporaryDir home;
+        ScopedEnvironment homeVariable("HOME", QFile::encodeName(home.path()));
+        ScopedEnvironment noCacheHome("XDG_CACHE_HOME", QByteArray());
+        ScopedEnvironment runtimeVariable("XDG_RUNTIME_DIR", runtime);
+        const QString lock = GuardLockFilePath(AppMutexName);
+        GuardHandle handle = 0;
+        const GuardResult result = CreateNamedGuard(AppMutexName, handle);
+        ReleaseNamedGuard(handle);
+        EXPECT_EQ(lock, home.path() + QStringLiteral("/.cache/Brindle.Vestrel.lock")) << runtime.toStdString();
+        EXPECT_EQ(result, GuardResult::Owned) << runtime.toStdString();
+    }
 }
 
 } // namespace

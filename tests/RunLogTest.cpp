@@ -1,4 +1,5 @@
 #include "platform/system/Exceptions.h"
+#include "tests/support/Environment.h"
 #include "tests/support/Files.h"
 #include "tests/support/RunTexts.h"
 #include "workflow/Messages.h"
@@ -25,6 +26,8 @@ protected:
     }
     QString Folder() const { return dir.path() + QLatin1Char('/'); }
     QTemporaryDir dir;
+    // A run log without a folder writes to the fallback folder: keep it here.
+    ScopedEnvironment state{"XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state")))};
 };
 
 TEST_F(RunLogTest, LoggingBeforeTheRunLogExistsDoesNothingAndSavesNothing)

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <cstdio>
 
 namespace {
 
@@ -308,6 +309,61 @@ TEST_F(StartupTest, UnreadableListLeavesFormCreateBeforeTheRunLog)
     EXPECT_EQ(LogList, nullptr);
     EXPECT_TRUE(run->TerminateApplication());
     EXPECT_TRUE(product.Backups().isEmpty());
+}
+
+TEST_F(StartupTest, CacheThatIsNoLongerTheFileBackedUpIsNotOpened)
+{
+    product.CreateCache({QStringLiteral("A")});
+    product.WriteList(QStringList{QStringLiteral("A")});
+    // Another real cache, put at the cache's name the moment the copy is done.
+    const QString other = product.Path(QStringLiteral("other.fdb"));
+    fixture::CreateUpdateCache(other, {QStringLiteral("A")});
+    const QByteArray otherBefore = Digest(other);
+    AfterCopySeam swap([&] { ASSERT_TRUE(::rename(QFile::encodeName(other).constData(),
+                                                  QFile::encodeName(product.CachePath()).constData()) == 0); });
+    WindowRun run;
+    run->FormCreate();
+    EXPECT_TRUE(run->TerminateApplication());
+    EXPECT_TRUE(dmUpdateCacheCleaner == nullptr || !dmUpdateCacheCleaner->dbUpdateCache.Connected());
+    const QStringList log = LoggedSoFar();
+    ASSERT_EQ(log.size(), 4) << log.join('\n').toStdString();
+    EXPECT_EQ(log[0], QStringLiteral("The file [") + product.CachePath() +
+                          QStringLiteral("] is no longer the one that was backed up to [") + UpdateCacheBackupPath +
+                          QStringLiteral("]; it was not opened."));
+    EXPECT_EQ(log[1], AccessFailureMessage);
+    EXPECT_EQ(log[2], ErrorLine("ESorvikException", AccessFailureMessage));
+    ASSERT_EQ(product.Boxes.size(), 1);
+    EXPECT_EQ(product.Boxes[0].Text, AccessFailureMessage);
+    EXPECT_EQ(Digest(product.CachePath()), otherBefore) << "the file swapped in was never opened";
+}
+
+TEST_F(StartupTest, ListCutAtANulSaysWhereReadingStopped)
+{
+    product.CreateCache({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    struct Case {
+        QByteArray list;
+        QStringList ids;
+        int line;
+    };
+    for (const Case &c : {Case{QByteArray("A\nB\0C\n", 6), {"A", "B"}, 2}, Case{QByteArray("A\r\n\0B\n", 6), {"A"}, 2},
+                          Case{QByteArray("\0A\n", 3), {}, 1}, Case{QByteArray("A\nB\n"), {"A", "B"}, 0}}) {
+        product.WriteList(c.list);
+        WindowRun run;
+        run->FormCreate();
+        EXPECT_EQ(*run->UpdateIdList(), c.ids) << c.list.toStdString();
+        const QStringList log = LoggedSoFar();
+        const QString note = QStringLiteral("Reading of the list [") + product.ListPath() +
+                             QStringLiteral("] stopped at a NUL character in line [") + QString::number(c.line) +
+                             QStringLiteral("]; nothing from there on was read.");
+        if (c.ids.isEmpty())
+            EXPECT_TRUE(log.isEmpty()) << "an empty list is no run";
+        else if (c.line == 0)
+            EXPECT_FALSE(log.join('\n').contains(QStringLiteral("NUL"))) << log.join('\n').toStdString();
+        else
+            EXPECT_EQ(log.value(0), note) << log.join('\n').toStdString();
+        if (!c.ids.isEmpty())
+            EXPECT_FALSE(run->TerminateApplication()) << log.join('\n').toStdString();
+    }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# SIGTERM, SIGINT and SIGHUP during a long repair: the run finishes the update
+# SIGTERM, SIGINT, SIGHUP, SIGQUIT and SIGUSR1 during a long repair: the run finishes the update
 # it is on and stops before the next, reports that as a failed repair (the log's
 # error line names the signal, the Error box waits for OK), and then ends as
 # Close does. The cache validates, exactly the updates before the stop are gone
@@ -28,7 +28,7 @@ rows_left() {
 }
 
 e2e_start_display
-for sig in TERM INT HUP; do
+for sig in TERM INT HUP QUIT USR1; do
     rm -rf "$PRODUCT/db" "$PRODUCT/log"
     mkdir -p "$PRODUCT/db"
     cp "$E2E_TMP/long.fdb" "$CACHE"

@@ -18,12 +18,27 @@ ProductFolder::ProductFolder()
                                                           QFileDevice::ExeOwner);
     m_oldRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(Path(QStringLiteral("run"))));
+    m_oldStateHome = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(Path(QStringLiteral("state"))));
     qputenv("SORVIK_DB_PASSWORD", fixture::Password.toUtf8());
 }
 
 ProductFolder::~ProductFolder()
 {
     qputenv("XDG_RUNTIME_DIR", m_oldRuntimeDir);
+    if (m_oldStateHome.isNull())
+        qunsetenv("XDG_STATE_HOME");
+    else
+        qputenv("XDG_STATE_HOME", m_oldStateHome);
+}
+
+QStringList ProductFolder::FallbackFiles() const
+{
+    const QString folder = Path(QStringLiteral("state/Sorvik/"));
+    QStringList files;
+    for (const QString &name : QDir(folder).entryList({QStringLiteral("*.unfinished")}, QDir::Files | QDir::Hidden))
+        files << folder + name;
+    return files;
 }
 
 QString ProductFolder::Path(const QString &relative) const

@@ -14,8 +14,9 @@
 
 // A temporary product folder with the program "in" it, for in-process tests:
 // the program file path points here, the instance guard lives in a private
-// runtime folder, the database password comes from the environment, and
-// message boxes are recorded instead of shown.
+// runtime folder, the run log's fallback folder in a private state folder
+// ("state/", as XDG_STATE_HOME), the database password comes from the
+// environment, and message boxes are recorded instead of shown.
 class ProductFolder
 {
 public:
@@ -39,6 +40,8 @@ public:
     QStringList Backups() const;
     // The run log files below log/.
     QStringList LogFiles() const;
+    // The unfinished files in the run log's fallback folder, full paths.
+    QStringList FallbackFiles() const;
     // The entries of the only run log file, split on the CR LF that ends each
     // physical line (a multi-line entry spans several).
     QStringList LogFileLines() const;
@@ -52,6 +55,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QByteArray m_oldRuntimeDir;
+    QByteArray m_oldStateHome;
     ProgramFileSeam m_programFile;
     MessageBoxSeam m_boxes;
 };

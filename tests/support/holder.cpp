@@ -1,8 +1,11 @@
 // Stands for the running product in tests:
 //   sorvik_holder guard NAME   holds the instance guard NAME
 //   sorvik_holder db PATH      keeps the database file PATH attached
+//   sorvik_holder copy FROM TO copies FROM to TO as the backup is made, prints
+//                              "copied" or the reason, and ends
 // Prints "ready" once it holds what it was asked to, then holds it until its
 // standard input closes or it is killed.
+#include "platform/system/FileCopy.h"
 #include "platform/system/InstanceGuard.h"
 #include "tests/support/UpdateCacheFixture.h"
 
@@ -14,8 +17,14 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "copy") {
+        QString reason;
+        const bool copied = CopyFileReplacing(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), &reason);
+        std::printf("%s\n", copied ? "copied" : reason.toLocal8Bit().constData());
+        return copied ? 0 : 1;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s guard NAME | db PATH\n", argv[0]);
+        std::fprintf(stderr, "usage: %s guard NAME | db PATH | copy FROM TO\n", argv[0]);
         return 2;
     }
     const QByteArray what = argv[1];
