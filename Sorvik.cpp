@@ -1,5 +1,6 @@
 #include "platform/ib/ClientLoader.h"
 #include "platform/system/QuitSignals.h"
+#include "platform/system/SessionEnd.h"
 #include "platform/ui/SorvikApplication.h"
 #include "workflow/umain.h"
 
@@ -23,6 +24,10 @@ int main(int argc, char *argv[])
 
     auto *window = new TfrmSorvikMain;
     QObject::connect(&quitSignals, &QuitSignals::Received, window, &TfrmSorvikMain::closeIfQuitRequested);
+    // Windows may end the process once the end of the session is answered:
+    // the run's end is done before that answer.
+    OnSessionEnd([window] { return window->RepairUnderWay(); },
+                 [window] { SorvikApplication::Guarded(window, [window] { window->FormDestroy(); }); });
     // An error here goes to the application-wide handler; the window is shown all the same.
     SorvikApplication::Guarded(window, [window] { window->FormCreate(); });
     window->show();

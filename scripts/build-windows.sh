@@ -4,11 +4,19 @@
 # (scripts/windows/build-qt.sh keeps it in a cache outside the repo), then
 #   build-win-x86/Sorvik.exe   32-bit, the product's target (its gds32.dll is 32-bit)
 #   build-win-x64/Sorvik.exe   64-bit, the one the Wine tests run
-# Each is one static program file: nothing goes beside it but the client library.
+# Each is one static program file: nothing goes beside it but the client
+# library. The x86 build is then packed for users (scripts/windows/package.sh):
+#   dist/Sorvik-<version>-windows-x86.zip
+# SORVIK_WIN_BUILDS puts the build folders elsewhere (default: the repo).
 #   usage: build-windows.sh [x64] [x86]        (default: both, x64 first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/windows/install-deps.sh
+# Fixed times wherever a tool would take the clock's: the same sources give
+# the same files.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 315532800)}
+builds=${SORVIK_WIN_BUILDS:-$PWD}
+version=$(sed -n 's/^project(Sorvik VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(x64 x86)
@@ -18,7 +26,7 @@ for target in "${targets[@]}"; do
     x86) arch=i686 format=pei-i386 ;;
     *) echo "unknown target: $target (x64 or x86)" >&2; exit 2 ;;
   esac
-  dir=build-win-$target
+  dir=$builds/build-win-$target
   started=$SECONDS
   qt=$(nice -n 10 bash scripts/windows/build-qt.sh "$arch")
   echo "Qt for $arch: $qt ($((SECONDS - started)) s)"
@@ -40,4 +48,9 @@ for target in "${targets[@]}"; do
   foreign=$(grep -iE '^(lib|qt)' <<<"$imports" || true)
   [ -z "$foreign" ] || { echo "$exe needs DLLs that would not be beside it: $foreign" >&2; exit 1; }
   echo "$exe: $(stat -c %s "$exe") bytes, imports: $(printf '%s ' $imports)"
+  /usr/bin/python3 scripts/windows/check_resources.py "$exe" "$version"
+  if [ "$target" = x86 ]; then
+    zip=$(bash scripts/windows/package.sh "$exe" "$builds/dist")
+    echo "$zip: $(sha256sum "$zip" | cut -d' ' -f1)"
+  fi
 done

@@ -2,7 +2,8 @@
 # The whole test suite from a fresh machine: dependencies, build, every test;
 # then the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-asan/), a minute of fuzzing the update-list decoder (build-fuzz/),
-# and the Windows builds with their end-to-end tests under Wine (build-win-*/).
+# and the Windows builds with their end-to-end tests under Wine, 64-bit and
+# 32-bit (build-win-*/), and the users' zip checked to be reproducible.
 # A failing stage does not hide the ones after it; any failure fails the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,24 +32,47 @@ fuzz_failed=0
 bash tests/fuzz/run.sh 60 || { failed+=("fuzzing"); fuzz_failed=1; }
 
 # Windows: both Sorvik.exe builds (x86 for the product, x64 for Wine; Qt is
-# built once per machine and cached), then the x64 build's end-to-end tests
-# under Wine. A failed build counts as one failure.
-wine_passed=0 wine_failed=0
-mkdir -p build-win-x64
+# built or unpacked once per machine and cached) and the users' zip; the x64
+# build's end-to-end tests under Wine, the x86 build's under 32-bit Wine in
+# emulation; and the zip made again from a second build in another folder,
+# which must be the same bytes. A failed build counts as one failure.
+win_passed=0 win_failed=0
+# count_stage NAME LOG PATTERN : adds the "N passed, N failed" line of a stage's log.
+count_stage() {
+  local p f
+  if read -r p f < <(sed -nE "s/^$3: ([0-9]+) passed, ([0-9]+) failed\$/\1 \2/p" "$2"); then
+    win_passed=$((win_passed + p)); win_failed=$((win_failed + f))
+  else
+    win_failed=$((win_failed + 1))
+  fi
+  [ "${f:-1}" -eq 0 ] || failed+=("$1")
+}
+mkdir -p build-win-x64 build-win-x86
 if bash scripts/build-windows.sh; then
-  MAKE_CACHE=build/tests/sorvik_make_cache bash tests/wine/run.sh 2>&1 | tee build-win-x64/wine-tests.log || failed+=("Wine tests")
-  read -r wine_passed wine_failed < <(sed -nE 's/^Wine tests: ([0-9]+) passed, ([0-9]+) failed$/\1 \2/p' \
-    build-win-x64/wine-tests.log) || { wine_passed=0 wine_failed=1; }
+  MAKE_CACHE=build/tests/sorvik_make_cache bash tests/wine/run.sh 2>&1 | tee build-win-x64/wine-tests.log || true
+  count_stage "Wine tests" build-win-x64/wine-tests.log "Wine tests"
+  MAKE_CACHE=build/tests/sorvik_make_cache bash tests/wine32/run.sh 2>&1 | tee build-win-x86/wine32-tests.log || true
+  count_stage "Wine32 tests" build-win-x86/wine32-tests.log "Wine32 tests"
+  zip=$(ls dist/Sorvik-*-windows-x86.zip)
+  rm -rf build-repro
+  if SORVIK_WIN_BUILDS=$PWD/build-repro bash scripts/build-windows.sh x86 >build-win-x86/repro.log 2>&1 &&
+    cmp "$zip" "build-repro/dist/${zip##*/}"; then
+    echo "windows.zip_reproducible: ok ($(sha256sum "$zip" | cut -d' ' -f1))"
+    win_passed=$((win_passed + 1))
+  else
+    echo "windows.zip_reproducible: FAILED (see build-win-x86/repro.log)"
+    win_failed=$((win_failed + 1)); failed+=("reproducible zip")
+  fi
 else
   failed+=("Windows build")
-  wine_failed=1
+  win_failed=1
 fi
 
 # One closing line for all stages: both suites' counts, the fuzzing run as one more,
-# the Wine tests'.
+# the Windows stage's.
 read -r passed failures < <(grep -h "tests failed out of" build/ctest.log build-asan/ctest.log |
   sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1 \2/' |
-  awk -v ff="$fuzz_failed" -v wp="$wine_passed" -v wf="$wine_failed" \
+  awk -v ff="$fuzz_failed" -v wp="$win_passed" -v wf="$win_failed" \
     '{ f += $1; t += $2 } END { print t - f + 1 - ff + wp, f + ff + wf }') || true
 
 if [ ${#failed[@]} -gt 0 ]; then

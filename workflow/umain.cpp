@@ -111,9 +111,9 @@ void TfrmSorvikMain::Log(const QString &AMessage)
 void TfrmSorvikMain::SignalProgressStep()
 {
     // The repair keeps the message loop busy, so the bar must paint now, not
-    // when the loop is free again: setValue repaints at once whenever the
-    // step changes what the bar shows, and only then.
-    ProgressBar1->setValue(ProgressBar1->value() + 1);
+    // when the loop is free again: it repaints at once whenever the step
+    // changes its filled width, and only then.
+    ProgressBar1->SetValueShown(ProgressBar1->value() + 1);
 }
 
 bool TfrmSorvikMain::CreateAppMutex(QString *reason)
@@ -271,7 +271,10 @@ void TfrmSorvikMain::StartupTimerTimer()
 
 void TfrmSorvikMain::btnApplyFixClick()
 {
+    m_repairUnderWay = true;
     btnApplyFix->setEnabled(false);
+    // Drawn disabled now: the run keeps the message loop busy until its box.
+    btnApplyFix->repaint();
     m_takesInput = false;
     try {
         FAllWentWell = true;
@@ -310,6 +313,7 @@ void TfrmSorvikMain::btnApplyFixClick()
         dmUpdateCacheCleaner->RollbackQueryTransaction();
         ShowMessage(MessageKind::Error, QStringLiteral("Your update database could not be repaired!"));
     }
+    m_repairUnderWay = false;
     m_takesInput = true;
     closeIfQuitRequested();
 }

@@ -59,6 +59,9 @@ public slots:
     // timer has run, nor while a repair runs or a box waits for OK.
     void closeIfQuitRequested();
 
+    // From Repair's press until its last box has been answered.
+    bool RepairUnderWay() const { return m_repairUnderWay; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -76,6 +79,7 @@ private:
     std::unique_ptr<QStringList> FUpdateIdList;
     // Ready or repaired, with no handler of ours running: what Close and a quit signal need.
     bool m_takesInput = false;
+    bool m_repairUnderWay = false;
 };
 
 // Unit-level state of the run, shared by the window and the database module.

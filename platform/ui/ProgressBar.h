@@ -2,14 +2,32 @@
 
 #include <QProgressBar>
 
-// The window's progress bar. QProgressBar formats its text (three numbers
-// through the locale) every time its value is set, to decide whether to
-// repaint, even while the text is hidden; a repair sets the value four times
-// per update. This one has no text to format while the text is hidden, and
-// is in every other way the plain progress bar.
+// The window's progress bar, the plain progress bar in every way but two.
+// - It repaints whenever its filled part grows or shrinks by a pixel.
+//   QProgressBar repaints at once only after a change of one chunk (about 9
+//   pixels), and a repair keeps the message loop busy: with 8,000 steps the
+//   bar first showed after about 200 of them, and a slow run looked frozen.
+// - QProgressBar formats its text (three numbers through the locale) every
+//   time its value is set, to decide whether to repaint, even while the text
+//   is hidden; a repair sets the value four times per update. This one has no
+//   text to format while the text is hidden.
 class TProgressBar : public QProgressBar
 {
 public:
     using QProgressBar::QProgressBar;
     QString text() const override;
+
+    // setValue, then a repaint at once when the filled width on the screen changed.
+    void SetValueShown(int value);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    int FilledWidth();
+
+    int m_grooveWidth = -1; // worked out when first needed, again after a resize or a change of style
+    int m_paintedWidth = -1;
 };

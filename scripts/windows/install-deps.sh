@@ -13,6 +13,8 @@ packages=(
   # Qt's host tools (moc, uic, rcc) and the client's ibase.h, which the
   # cross build takes from the host.
   qt6-base-dev qt6-base-dev-tools firebird-dev
+  # The resource check of the programs, and the zip for users.
+  python3 python3-pefile
 )
 sources_file=/etc/apt/sources.list.d/sorvik-deb-src.sources
 

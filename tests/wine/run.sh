@@ -31,12 +31,17 @@ for shape in interbase firebird; do
   /usr/lib/wine/winebuild --dll --fake-module -m64 -E "$exports" -F gds32.dll -o "$out/bridge-$shape/gds32.dll"
 done
 x86_64-w64-mingw32-gcc-posix -O2 -s -static -o "$out/code_page.exe" "$here/code_page.c"
+x86_64-w64-mingw32-gcc-posix -municode -O2 -s -static -o "$out/resources_probe.exe" "$here/resources_probe.c" -lversion
 # A library that is no client at all, for what must never be loaded.
 x86_64-w64-mingw32-gcc-posix -shared -O2 -s -o "$out/not_a_client.dll" "$here/not_a_client.c"
 # A client of the other architecture.
 i686-w64-mingw32-gcc-posix -shared -O2 -s -o "$out/client32.dll" "$here/not_a_client.c"
 export HOLDER=$out/guard_holder.exe BRIDGE=$out/bridge-interbase BRIDGE_FIREBIRD=$out/bridge-firebird
 export NOT_A_CLIENT=$out/not_a_client.dll CLIENT32=$out/client32.dll CODE_PAGE=$out/code_page.exe
+export RESOURCES_PROBE=$out/resources_probe.exe
+# The version the program files are built with, from the project's own line.
+SORVIK_VERSION=$(sed -n 's/^project(Sorvik VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt").0.0
+export SORVIK_VERSION
 export WINE_SCREENSHOT=$out/window.png
 
 names=("$@")

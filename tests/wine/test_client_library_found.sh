@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Where the client library comes from: the program's own folder, by its full
 # path; never the working directory or PATH, where anyone may plant one; and
-# one of the wrong architecture beside the program is named as such.
+# one of the other architecture beside the program is named as such
+# (PROGRAM_BITS, and CLIENT_OTHER_ARCH of CLIENT_OTHER_BITS, for the 32-bit build).
 set -euo pipefail
 . "$(dirname "$0")/../e2e/lib.sh"
 e2e_start_display
@@ -21,6 +22,7 @@ first_error_line() { grep -F 'ERROR (' "$(log_file)" | head -n 1; }
 use_client_bridge
 start_sorvik "$planted"
 window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 60)
+wait_ready
 e2e_press "$window" Escape
 e2e_expect_exit "$SORVIK_PID" 0 30
 grep -qF "Database connection opened to: [${WIN_PRODUCT}db\\Updatecache.fdb]." "$(log_file)" ||
@@ -36,15 +38,16 @@ line=$(first_error_line)
 [[ $line == *'ERROR (EIBClientError) with message: [The database client library "gds32.dll" could not be loaded: '?*'].'* ]] ||
     e2e_fail "a planted library was loaded, or no reason was given: $line"
 
-# 3. A 32-bit library beside the 64-bit program.
+# 3. A library of the other architecture beside the program.
 rm -rf "$PRODUCT/log"
-cp "$CLIENT32" "$PRODUCT/gds32.dll"
+cp "${CLIENT_OTHER_ARCH:-$CLIENT32}" "$PRODUCT/gds32.dll"
 unset WINEDLLPATH
 start_sorvik
 box=$(e2e_wait_window "$SORVIK_PID" Error 60)
 press_ok "$box" Error
 e2e_expect_exit "$SORVIK_PID" 0 30
 line=$(first_error_line)
-[[ $line == *"could not be loaded: ${WIN_PRODUCT}gds32.dll is not a 64-bit library (it is a 32-bit one).]."* ]] ||
+bits=${PROGRAM_BITS:-64} other=${CLIENT_OTHER_BITS:-32}
+[[ $line == *"could not be loaded: ${WIN_PRODUCT}gds32.dll is not a $bits-bit library (it is a $other-bit one).]."* ]] ||
     e2e_fail "the wrong architecture is not named: $line"
 echo ok

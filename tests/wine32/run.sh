@@ -20,6 +20,16 @@ bash "$here/setup.sh" "$out"
 i686-w64-mingw32-gcc-posix -municode -O2 -s -static -Wall -o "$out/guard_holder.exe" "$root/tests/wine/guard_holder.c"
 i686-w64-mingw32-gcc-posix -O2 -s -static -o "$out/code_page.exe" "$root/tests/wine/code_page.c"
 i686-w64-mingw32-gcc-posix -O2 -s -static -Wall -o "$out/emulation_check.exe" "$here/emulation_check.c"
+i686-w64-mingw32-gcc-posix -municode -O2 -s -static -o "$out/resources_probe.exe" "$root/tests/wine/resources_probe.c" -lversion
+# What must never be loaded (a library that is no client), and a client of
+# the other architecture: the product's own gds32.dll is 32-bit, a 64-bit
+# one beside the program is the mistake to name.
+i686-w64-mingw32-gcc-posix -shared -O2 -s -o "$out/not_a_client.dll" "$root/tests/wine/not_a_client.c"
+x86_64-w64-mingw32-gcc-posix -shared -O2 -s -o "$out/client64.dll" "$root/tests/wine/not_a_client.c"
+export NOT_A_CLIENT=$out/not_a_client.dll CLIENT_OTHER_ARCH=$out/client64.dll PROGRAM_BITS=32 CLIENT_OTHER_BITS=64
+export RESOURCES_PROBE=$out/resources_probe.exe
+SORVIK_VERSION=$(sed -n 's/^project(Sorvik VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt").0.0
+export SORVIK_VERSION
 # The test bridge of tests/wine/bridge in 32 bits, to the i386 client and
 # engine under the same emulation; both shapes, as tests/wine/run.sh makes.
 tc=$out/toolchain32
@@ -46,7 +56,8 @@ export WINE_SCREENSHOT=$out/window.png
 names=("$@")
 [ ${#names[@]} -gt 0 ] || names=(test_emulation test_no_list test_missing_cache test_guard_held test_client_missing
   test_repair test_trigger_failure test_trigger_failure_firebird_client test_code_page_1252
-  test_code_page_look_alikes)
+  test_code_page_look_alikes test_client_library_found test_program_resources test_cache_being_written
+  test_guard_held_globally test_session_end test_run_shows_at_once)
 
 # A scenario names its driver as "wine.sh" beside itself: it runs from a
 # folder of links where that name is this driver, next to the e2e helpers.
