@@ -65,6 +65,7 @@ links=$out/scenarios
 rm -rf "$links"
 mkdir -p "$links/wine"
 ln -s "$root/tests/e2e" "$links/e2e"
+ln -s "$root/tests/scenarios" "$links/scenarios"
 ln -s "$here/wine32.sh" "$links/wine/wine.sh"
 for t in "$root"/tests/wine/test_*.sh "$here"/test_*.sh; do ln -s "$t" "$links/wine/${t##*/}"; done
 
