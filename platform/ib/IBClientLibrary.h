@@ -41,6 +41,20 @@ struct IBClientLibrary
 #undef SORVIK_IB_FIELD
 };
 
+#if defined(_WIN32) && !defined(_WIN64)
+#include <type_traits>
+// 32-bit Windows has two calling conventions, and the client's functions are
+// __stdcall: a header that declared them otherwise would make every call
+// leave the stack unbalanced. (On 64-bit Windows there is only one.)
+template <class F> struct IsStdcall : std::false_type {};
+template <class R, class... A> struct IsStdcall<R(__stdcall *)(A...)> : std::true_type {};
+#define SORVIK_IB_CHECK(name)                                                                                     \
+    static_assert(IsStdcall<decltype(&::name)>::value, #name " is not declared __stdcall, as ibase.h declares it");
+SORVIK_IB_ENTRY_POINTS(SORVIK_IB_CHECK)
+SORVIK_IB_OPTIONAL_ENTRY_POINTS(SORVIK_IB_CHECK)
+#undef SORVIK_IB_CHECK
+#endif
+
 // The loaded client library. Throws EIBClientError naming the library and the
 // operating system's reason when it cannot be opened, or naming the required
 // entry point that it lacks; a later call tries again.
