@@ -11,6 +11,9 @@ make_cache "O'Brien" KEEP
 write_list "O'Brien"
 start_sorvik
 window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 60)
+wait_ready
+# Repair is enabled right after that entry, and its paint shows nothing to
+# wait on; under emulation a paint takes a good part of a second.
 sleep 1
 [[ -z ${WINE_SCREENSHOT:-} ]] || e2e_screenshot "$window" "$WINE_SCREENSHOT"
 box=$(press_repair "$window" Information)
