@@ -48,16 +48,7 @@ names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
   for t in "$here"/test_*.sh; do names+=("$(basename "$t" .sh)"); done
 fi
-passed=0 failed=()
-for name in "${names[@]}"; do
-  started=$SECONDS
-  if timeout 300 bash "$here/$name.sh" >"$out/$name.log" 2>&1; then
-    passed=$((passed + 1)); result=ok
-  else
-    failed+=("$name"); result=FAILED
-    tail -n 20 "$out/$name.log" | sed 's/^/    /' >&2
-  fi
-  echo "wine.$name: $result ($((SECONDS - started)) s)"
-done
-echo "Wine tests: $passed passed, ${#failed[@]} failed"
-[ ${#failed[@]} -eq 0 ]
+. "$here/scenarios.sh"
+run_scenarios wine "$here" "$out" 300 "${names[@]}"
+echo "Wine tests: $SCENARIOS_PASSED passed, ${#SCENARIOS_FAILED[@]} failed"
+[ ${#SCENARIOS_FAILED[@]} -eq 0 ]

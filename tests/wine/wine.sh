@@ -66,19 +66,6 @@ start_sorvik() {
     e2e_defer e2e_stop "$SORVIK_PID"
 }
 
-# Waits until the program is ready, as its unfinished run log says the
-# moment the start-up timer has run (SECONDS, default 60).
-wait_ready() {
-    local until
-    _e2e_deadline "${1:-60}"
-    until=$REPLY
-    until cat "$PRODUCT"/log/* 2>/dev/null | grep -q 'Runing the application.'; do
-        _e2e_ended "$SORVIK_PID" && e2e_fail "the program ended before it was ready"
-        _e2e_passed "$until" && e2e_fail "the program never became ready"
-        sleep 0.05
-    done
-}
-
 # The product's client library beside the program: here the test bridge (a
 # Wine "fake" DLL in the folder, whose code Wine finds through WINEDLLPATH),
 # shaped like InterBase's client, or with "firebird" (or BRIDGE_SHAPE=firebird)

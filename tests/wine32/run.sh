@@ -69,17 +69,8 @@ ln -s "$root/tests/scenarios" "$links/scenarios"
 ln -s "$here/wine32.sh" "$links/wine/wine.sh"
 for t in "$root"/tests/wine/test_*.sh "$here"/test_*.sh; do ln -s "$t" "$links/wine/${t##*/}"; done
 
-passed=0 failed=()
-for name in "${names[@]}"; do
-  started=$SECONDS
-  if timeout 600 bash "$links/wine/$name.sh" >"$out/$name.log" 2>&1; then
-    passed=$((passed + 1)); result=ok
-  else
-    failed+=("$name"); result=FAILED
-    tail -n 20 "$out/$name.log" | sed 's/^/    /' >&2
-  fi
-  echo "wine32.$name: $result ($((SECONDS - started)) s)"
-done
+. "$root/tests/wine/scenarios.sh"
+run_scenarios wine32 "$links/wine" "$out" 600 "${names[@]}"
 # QEMU_CPU=Nehalem in wine32.sh stands on one observation: with the
 # emulator's default model the program dies on Repair, in Qt's AVX2 blending.
 # One repair run with that model says whether that still holds; it is not
@@ -97,5 +88,5 @@ if [ "$#" -eq 0 ]; then
   rm -rf "$out/default-cpu"
   echo "wine32.default_cpu_model (not counted): $note ($((SECONDS - started)) s)"
 fi
-echo "Wine32 tests: $passed passed, ${#failed[@]} failed"
-[ ${#failed[@]} -eq 0 ]
+echo "Wine32 tests: $SCENARIOS_PASSED passed, ${#SCENARIOS_FAILED[@]} failed"
+[ ${#SCENARIOS_FAILED[@]} -eq 0 ]
