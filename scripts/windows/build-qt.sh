@@ -7,7 +7,8 @@
 # A packed build (qt-<version>-<arch>-mingw-static-<key>.tar.zst, with beside
 # it <same name>.inputs, the text that inputs() below writes) is unpacked
 # instead of building when its inputs are exactly today's. Packs are looked
-# for in SORVIK_QT_PACKS (a folder), else in ../shared/cache beside the repo.
+# for in SORVIK_QT_PACKS (a folder), else in ../shared/cache beside the repo,
+# else in /work/shared/cache, where these machines keep them.
 set -euo pipefail
 arch=${1:?usage: build-qt.sh i686|x86_64}
 case "$arch" in i686|x86_64) ;; *) echo "unknown architecture: $arch" >&2; exit 2 ;; esac
@@ -53,11 +54,14 @@ inputs() {
   printf 'options:\n'
   printf '%s\n' "${options[@]}"
 }
-packs=${SORVIK_QT_PACKS:-$here/../../../shared/cache}
-pack="$packs/$(basename "$prefix").tar.zst"
+# The first folder that holds a pack of this name serves.
+pack=
+for packs in ${SORVIK_QT_PACKS:+"$SORVIK_QT_PACKS"} "$here/../../../shared/cache" /work/shared/cache; do
+  [ -f "$packs/$(basename "$prefix").tar.zst" ] && { pack="$packs/$(basename "$prefix").tar.zst"; break; }
+done
 # Qt's installed files hold the path they were installed to, so a pack serves
 # only the folder it was built for.
-if [ -f "$pack" ] && [ -f "${pack%.tar.zst}.inputs" ]; then
+if [ -n "$pack" ] && [ -f "${pack%.tar.zst}.inputs" ]; then
   if ! cmp -s <(inputs) "${pack%.tar.zst}.inputs"; then
     echo "packed Qt $pack was built from other inputs; building instead:" >&2
     diff <(inputs) "${pack%.tar.zst}.inputs" >&2 || true
