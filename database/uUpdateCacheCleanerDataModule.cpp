@@ -1,8 +1,7 @@
 #include "database/uUpdateCacheCleanerDataModule.h"
 
 #include "platform/ib/IBErrors.h"
-#include "workflow/Messages.h"
-#include "workflow/RunLog.h"
+#include "platform/system/Exceptions.h"
 
 #include <QStringBuilder>
 
@@ -100,26 +99,26 @@ bool TdmUpdateCacheCleaner::RemoveUpdate(const QString &AUpdateID)
         const QString message = QStringLiteral("The update ID [") + AUpdateID +
                                 QStringLiteral("] cannot be sent to the database in its code page; nothing of it "
                                                "was removed.");
-        AppendToRunLog(message);
+        emit LogLine(message);
         throw ESorvikException(message);
     }
 
     auto RemoveUpdateFromTable = [this](const QString &AUpdateID, const QString &ATableName) -> bool {
         const QString sql = DeleteStatement(ATableName, AUpdateID);
-        AppendToRunLog(QStringLiteral("Start the Transaction."));
+        emit LogLine(QStringLiteral("Start the Transaction."));
         StartQueryTransaction();
         try {
             SetQuerySQL(sql);
-            AppendToRunLog(QStringLiteral("Execute the SQL query."));
+            emit LogLine(QStringLiteral("Execute the SQL query."));
             ExecuteQuery();
         } catch (...) {
             // The commit is the clean-up of this step: it runs on failure too,
             // and a failing commit replaces the first error, as any clean-up would.
-            AppendToRunLog(QStringLiteral("Commit the Transaction."));
+            emit LogLine(QStringLiteral("Commit the Transaction."));
             CommitQueryTransaction();
             throw;
         }
-        AppendToRunLog(QStringLiteral("Commit the Transaction."));
+        emit LogLine(QStringLiteral("Commit the Transaction."));
         CommitQueryTransaction();
         emit TableDone();
         return true;
@@ -127,7 +126,7 @@ bool TdmUpdateCacheCleaner::RemoveUpdate(const QString &AUpdateID)
 
     for (const QString &table : UpdateCacheTables) {
         RemoveUpdateFromTable(AUpdateID, table);
-        AppendToRunLog(QStringLiteral("Successfully removed update [") % AUpdateID % QStringLiteral("] from table [") %
+        emit LogLine(QStringLiteral("Successfully removed update [") % AUpdateID % QStringLiteral("] from table [") %
                        table % QStringLiteral("]."));
     }
     return true;

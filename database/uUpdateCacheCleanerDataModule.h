@@ -50,6 +50,9 @@ signals:
     // One table of an update is done and committed; the window moves its
     // progress by one step (a direct connection: before the next table starts).
     void TableDone();
+    // A line for the run log, each step as it happens; the window writes it
+    // (a direct connection: the log holds it before the step that follows).
+    void LogLine(const QString &text);
 };
 
 extern const std::array<QString, 4> UpdateCacheTables;

@@ -4,10 +4,6 @@
 
 #include <QString>
 
-// The tool's own failures. It carries the message that the user is to see;
-// whoever raises it has logged that message already.
-class ESorvikException : public Exception { using Exception::Exception; };
-
 // Shown when the update cache cannot be reached or something unexpected
 // happened. Four lines joined by CR LF, none after the last.
 extern const QString AccessFailureMessage;

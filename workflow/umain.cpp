@@ -204,6 +204,8 @@ void TfrmSorvikMain::FormCreate()
         dmUpdateCacheCleaner = new TdmUpdateCacheCleaner(this);
         connect(dmUpdateCacheCleaner, &TdmUpdateCacheCleaner::TableDone, this, &TfrmSorvikMain::SignalProgressStep,
                 Qt::DirectConnection);
+        connect(dmUpdateCacheCleaner, &TdmUpdateCacheCleaner::LogLine, this, &TfrmSorvikMain::Log,
+                Qt::DirectConnection);
         dmUpdateCacheCleaner->Initialize();
 
         const ConnectionSettings settings = ReadConnectionSettings(ProgramFilePath());

@@ -20,6 +20,11 @@ private:
     QByteArray m_what;
 };
 
+// The tool's own failures. It carries the message that the user is to see;
+// whoever raises it has logged that message already. Here rather than with
+// the workflow, so that every layer can raise it.
+class ESorvikException : public Exception { using Exception::Exception; };
+
 // A file could not be opened, read, created or written.
 class EFOpenError : public Exception { using Exception::Exception; };
 class EFCreateError : public Exception { using Exception::Exception; };
