@@ -50,8 +50,11 @@ for target in "${targets[@]}"; do
   echo "$exe: $(stat -c %s "$exe") bytes, imports: $(printf '%s ' $imports)"
   # The Unix build's font fallback (Wine's Tahoma on a Linux path) has no
   # place in a Windows program.
-  # (A QStringLiteral: UTF-16.)
-  ! strings -el "$exe" | grep -q /usr/share/wine/fonts || { echo "$exe holds the Unix font fallback's path" >&2; exit 1; }
+  # (A QStringLiteral: UTF-16. grep reads it all: with -q, strings would end
+  # early on a match, and pipefail would count that as no match.)
+  if strings -el "$exe" | grep /usr/share/wine/fonts >/dev/null; then
+    echo "$exe holds the Unix font fallback's path" >&2; exit 1
+  fi
   /usr/bin/python3 scripts/windows/check_resources.py "$exe" "$version"
   if [ "$target" = x86 ]; then
     zip=$(bash scripts/windows/package.sh "$exe" "$builds/dist")
