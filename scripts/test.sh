@@ -7,7 +7,7 @@
 # A failing stage does not hide the ones after it; any failure fails the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test
 failed=()
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo

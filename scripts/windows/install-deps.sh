@@ -18,14 +18,7 @@ packages=(
 )
 sources_file=/etc/apt/sources.list.d/sorvik-deb-src.sources
 
-sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
+. "$(dirname "$0")/../apt.sh"
 
 # Source entries mirroring the binary ones in deb822 files: same archives,
 # suites and keys. Only when no source entry exists yet, so that running this
@@ -33,7 +26,6 @@ done
 have_src() {
   grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/
 }
-updated=0
 if ! have_src; then
   entries=$(awk '
     BEGIN { RS = ""; ORS = "\n\n" }
@@ -46,12 +38,8 @@ if ! have_src; then
   fi
   [ -n "$entries" ] || { echo "no apt sources found to derive a deb-src entry from" >&2; exit 1; }
   echo "Adding source entries: $sources_file"
-  printf '%s\n' "$entries" | "${sudo_cmd[@]}" tee "$sources_file" >/dev/null
-  "${sudo_cmd[@]}" apt-get update -qq
-  updated=1
+  printf '%s\n' "$entries" | "${APT_SUDO[@]}" tee "$sources_file" >/dev/null
+  apt_update
 fi
 
-[ ${#missing[@]} -eq 0 ] && exit 0
-echo "Installing: ${missing[*]}"
-[ "$updated" -eq 1 ] || "${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt_install "${packages[@]}"

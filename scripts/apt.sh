@@ -1,0 +1,26 @@
+# shellcheck shell=bash
+# Installing Debian packages, for the install scripts: source it, then
+#   apt_install PACKAGE...    installs those not installed yet (nothing when
+#                             all are), updating the package lists once
+#   apt_update                updates them now (after a change of sources)
+# As root, or through sudo.
+APT_SUDO=()
+[ "$(id -u)" -ne 0 ] && APT_SUDO=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+APT_UPDATED=0
+
+apt_update() {
+  "${APT_SUDO[@]}" apt-get update -qq
+  APT_UPDATED=1
+}
+
+apt_install() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  [ "$APT_UPDATED" -eq 1 ] || apt_update
+  "${APT_SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
