@@ -19,13 +19,20 @@ start_sorvik
 window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 60)
 read -r WIN_LEFT WIN_TOP < <(window_origin "$window")
 wait_ready
-sleep 0.3 # the enabled button is painted after the entry is logged; nothing shows when
-import -window root "$E2E_TMP/ready.png"
-ready_dark=$(repair_caption_darkest "$E2E_TMP/ready.png" "$WIN_LEFT" "$WIN_TOP")
-((ready_dark < 80)) || e2e_fail "Repair is not drawn enabled when the program is ready (darkest $ready_dark)"
+# Repair is enabled right after that entry; its picture shows when it is drawn.
+_e2e_deadline 20
+until=$REPLY
+while :; do
+    import -window root "$E2E_TMP/ready.png"
+    ready_dark=$(repair_caption_darkest "$E2E_TMP/ready.png" "$WIN_LEFT" "$WIN_TOP")
+    ((ready_dark < 80)) && break
+    _e2e_passed "$until" && e2e_fail "Repair is not drawn enabled when the program is ready (darkest $ready_dark)"
+    sleep 0.2
+done
 
 repair_until_the_first_commit "$window" 60
-# Six pixels' worth of steps: the bar must show at least four of them.
+# Six pixels' worth of steps: the bar must show them (half of them under
+# Wine, which brings what was painted to the screen in batches).
 wanted=$((8000 * 6 / (BAR_W - 6) + 1))
 _e2e_deadline 60
 until=$REPLY
@@ -39,7 +46,6 @@ import -window root "$E2E_TMP/running.png"
 width=$(bar_filled_width "$E2E_TMP/running.png" "$WIN_LEFT" "$WIN_TOP")
 dark=$(repair_caption_darkest "$E2E_TMP/running.png" "$WIN_LEFT" "$WIN_TOP")
 echo "after $done_before of 8000 steps: bar filled $width px, Repair caption darkest $dark (ready: $ready_dark)"
-# Under Wine what was painted reaches the screen in batches: half is enough there.
 ((width > 0 && 2 * width >= (BAR_W - 6) * done_before / 8000)) ||
     e2e_fail "the bar shows $width px after $done_before of 8000 steps"
 ((dark > ready_dark + 40)) || e2e_fail "Repair is still drawn enabled during the run (darkest $dark)"
