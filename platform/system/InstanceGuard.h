@@ -37,5 +37,6 @@ GuardResult CreateNamedGuard(const QString &name, GuardHandle &handle, QString *
 // it fails quietly) and closes the handle.
 void ReleaseNamedGuard(GuardHandle handle) noexcept;
 
-// The file that stands for the guard where there are no named mutexes.
+// The file that stands for the guard where there are no named mutexes (not
+// on Windows).
 QString GuardLockFilePath(const QString &name);

@@ -4,11 +4,6 @@
 
 #include <algorithm>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <ctime>
-#endif
 
 QString FileDateStamp(const QDate &date)
 {
@@ -74,31 +69,6 @@ QString LocaleTimeSeparator()
     }
     sep = sep.trimmed();
     return sep.isEmpty() ? QStringLiteral(":") : sep;
-}
-
-QTime CurrentLocalTime()
-{
-#ifdef Q_OS_WIN
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    return QTime(now.wHour, now.wMinute, now.wSecond, now.wMilliseconds);
-#else
-    // localtime_r, unlike localtime, need not call tzset(): glibc loads the
-    // zone once and keeps it. Entries come hundreds a second, so the broken-
-    // down time of the current second is kept: within one second only the
-    // milliseconds differ.
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    thread_local time_t second = -1;
-    thread_local tm local{};
-    if (now.tv_sec != second) {
-        if (!localtime_r(&now.tv_sec, &local))
-            return QTime::currentTime();
-        second = now.tv_sec;
-    }
-    // A leap second reads as :60, which QTime cannot hold.
-    return QTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), int(now.tv_nsec / 1000000));
-#endif
 }
 
 QString FileDateTimeStamp()
