@@ -212,12 +212,12 @@ TEST_F(StartupTest, FailedConnectionTestIsLoggedAndTheRunStillBecomesReady)
 {
     product.CreateCache({QStringLiteral("A")});
     product.WriteList(QStringList{QStringLiteral("A")});
-    ConnectionTestSeam endTheAttachment([&] {
+    WindowRun run;
+    QObject::connect(run.Window.get(), &TfrmSorvikMain::ConnectionTestStarting, [&] {
         fixture::Connection other(product.CachePath());
         other.Execute(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
                                      "AND MON$SYSTEM_FLAG = 0"));
     });
-    WindowRun run;
     run->FormCreate();
     EXPECT_EQ(LoggedSoFar(), (QStringList{QStringLiteral("Database connection opened to: [") + product.CachePath() + "].",
                                           QStringLiteral("Database connection test FAILED...")}));

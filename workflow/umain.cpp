@@ -31,17 +31,6 @@ QString UpdateCacheBackupPath;
 const QString AppMutexName = QStringLiteral("Brindle.Vestrel");
 const QString ApplicationTitle = QStringLiteral("Vestrel UpdateCache Repair Tool");
 
-static ConnectionTestHook &BeforeConnectionTest()
-{
-    static ConnectionTestHook hook;
-    return hook;
-}
-
-void SetBeforeConnectionTestHookForTesting(ConnectionTestHook hook)
-{
-    BeforeConnectionTest() = std::move(hook);
-}
-
 static void InitWindowResources()
 {
     // The picture lives in the static library's resources, which a program
@@ -236,8 +225,7 @@ void TfrmSorvikMain::FormCreate()
         Log(QStringLiteral("Database connection opened to: [") + db.DatabaseName() + QStringLiteral("]."));
         lblUpdCacheLocation->setText(lblUpdCacheLocation->text().replace(QStringLiteral("%s"), UpdateCachePath));
 
-        if (BeforeConnectionTest())
-            BeforeConnectionTest()();
+        emit ConnectionTestStarting();
         if (db.TestConnected())
             Log(QStringLiteral("Database connection test passed."));
         else

@@ -62,6 +62,11 @@ public slots:
     // From Repair's press until its last box has been answered.
     bool RepairUnderWay() const { return m_repairUnderWay; }
 
+signals:
+    // Start-up preparation has opened the connection and is about to test
+    // it (a direct call: whoever listens can end the attachment there).
+    void ConnectionTestStarting();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -90,7 +95,3 @@ extern QString UpdateCacheBackupPath;
 extern const QString AppMutexName;
 extern const QString ApplicationTitle;
 
-// Test seam: while set, start-up preparation calls it between opening the
-// connection and testing it, so that a test can end the attachment there.
-using ConnectionTestHook = std::function<void()>;
-void SetBeforeConnectionTestHookForTesting(ConnectionTestHook hook);

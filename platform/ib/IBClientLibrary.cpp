@@ -1,4 +1,5 @@
 #include "platform/ib/IBClientLibrary.h"
+#include "platform/TestSeams.h"
 
 #include "platform/ib/ClientLoader.h"
 #include "platform/ib/IBErrors.h"

@@ -72,7 +72,3 @@ void *IBClientEntryPoint(const char *name);
 // The file name that IBClient() opens ("libfbclient.so.2" here, "gds32.dll" on Windows).
 QString ClientLibraryName();
 
-// Test seam: open another file instead, as if it were the client library. Only
-// takes effect while no library has been loaded yet in this process, and
-// answers whether it did.
-bool SetClientLibraryNameForTesting(const QString &fileName);

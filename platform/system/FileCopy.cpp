@@ -1,4 +1,5 @@
 #include "platform/system/FileCopy.h"
+#include "platform/TestSeams.h"
 
 #include "platform/system/ReplacingFile.h"
 

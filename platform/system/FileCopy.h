@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QtGlobal>
-#include <functional>
 
 // Which file a path named when it was opened: its device and inode (on
 // Windows its volume and file index), so that a later look at the path can
@@ -30,10 +29,3 @@ bool CopyFileReplacing(const QString &source, const QString &target, QString *re
 // open would); false when it names another file or nothing.
 bool PathNamesFile(const QString &path, const FileIdentity &identity);
 
-// Test seam: false makes the copy take the plain read-and-write path, the one
-// other systems always take, even where the kernel could copy by itself.
-void SetKernelCopyForTesting(bool allowed);
-
-// Test seam: runs right after every successful copy, for a test to change
-// what the source's path names at that moment.
-void SetAfterCopyHookForTesting(std::function<void()> hook);

@@ -12,5 +12,3 @@ QString ProgramFolder();
 // if any) replaced by `extension`, which brings its own dot or none at all.
 QString ChangeFileExt(const QString &path, const QString &extension);
 
-// Test seam: make the program believe it runs from this file. Empty = the real one.
-void SetProgramFilePathForTesting(const QString &path);

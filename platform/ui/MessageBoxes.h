@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 enum class MessageKind { Error, Information };
 
@@ -9,6 +8,3 @@ enum class MessageKind { Error, Information };
 // matching icon, the message and one "OK" button; returns once OK is pressed.
 void ShowMessage(MessageKind kind, const QString &message);
 
-// Test seam: while set, ShowMessage hands the box to `hook` instead of showing it.
-using MessageBoxHook = std::function<void(MessageKind kind, const QString &message)>;
-void SetMessageBoxHookForTesting(MessageBoxHook hook);

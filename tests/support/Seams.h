@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ib/IBClientLibrary.h"
+#include "platform/TestSeams.h"
 #include "platform/system/FileCopy.h"
 #include "platform/system/ProgramFile.h"
 #include "platform/ui/MessageBoxes.h"
@@ -42,7 +43,6 @@ namespace seam_detail {
 inline QString RealProgramFile() { return QString(); }
 inline MessageBoxHook BoxesShown() { return nullptr; }
 inline bool KernelCopyAllowed() { return true; }
-inline ConnectionTestHook NoConnectionTestHook() { return nullptr; }
 inline std::function<void()> NoAfterCopyHook() { return nullptr; }
 } // namespace seam_detail
 
@@ -54,9 +54,6 @@ using MessageBoxSeam = SeamGuard<MessageBoxHook, &SetMessageBoxHookForTesting, &
 using KernelCopySeam = SeamGuard<bool, &SetKernelCopyForTesting, &seam_detail::KernelCopyAllowed>;
 // Runs right after each successful backup copy.
 using AfterCopySeam = SeamGuard<std::function<void()>, &SetAfterCopyHookForTesting, &seam_detail::NoAfterCopyHook>;
-// Runs between opening the connection and testing it.
-using ConnectionTestSeam =
-    SeamGuard<ConnectionTestHook, &SetBeforeConnectionTestHookForTesting, &seam_detail::NoConnectionTestHook>;
 
 // Another file taken for the client library. Only a process that has not
 // loaded the library yet can take it (see RunsInAFreshProcess); Took() says

@@ -1,0 +1,30 @@
+#pragma once
+
+// Where the tests reach into the product, all in one place. Each takes effect
+// only once a test sets it; the product never does. No product header
+// includes this one: only the files that define the seams, and the tests.
+
+#include "platform/ui/MessageBoxes.h"
+
+#include <QString>
+#include <functional>
+
+// While set, ShowMessage hands the box to `hook` instead of showing it.
+using MessageBoxHook = std::function<void(MessageKind kind, const QString &message)>;
+void SetMessageBoxHookForTesting(MessageBoxHook hook);
+
+// Open another file instead, as if it were the client library. Only takes
+// effect while no library has been loaded yet in this process, and answers
+// whether it did.
+bool SetClientLibraryNameForTesting(const QString &fileName);
+
+// Make the program believe it runs from this file. Empty = the real one.
+void SetProgramFilePathForTesting(const QString &path);
+
+// False makes the copy take the plain read-and-write path, the one other
+// systems always take, even where the kernel could copy by itself.
+void SetKernelCopyForTesting(bool allowed);
+
+// Runs right after every successful copy, for a test to change what the
+// source's path names at that moment.
+void SetAfterCopyHookForTesting(std::function<void()> hook);
