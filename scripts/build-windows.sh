@@ -16,7 +16,7 @@ bash scripts/windows/install-deps.sh
 # the same files.
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 315532800)}
 builds=${SORVIK_WIN_BUILDS:-$PWD}
-version=$(sed -n 's/^project(Sorvik VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(bash scripts/version.sh)
 
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(x64 x86)

@@ -3,6 +3,7 @@
 # qt6-base source, once per machine and architecture, into a cache folder
 # outside the repo keyed by the Qt version and the options below.
 #   usage: build-qt.sh i686|x86_64        prints the install prefix on stdout
+#          build-qt.sh ARCH --inputs      prints what it is built from, and builds nothing
 # SORVIK_CACHE sets the cache folder (default ~/.cache/sorvik).
 # A packed build (qt-<version>-<arch>-mingw-static-<key>.tar.zst, with beside
 # it <same name>.inputs, the text that inputs() below writes) is unpacked
@@ -32,13 +33,6 @@ options=(
 )
 key=$(printf '%s\n' "$version" "$arch" "${options[@]}" | sha256sum | cut -c1-12)
 prefix="$cache/qt-$version-$arch-mingw-static-$key"
-if [ -f "$prefix/.complete" ]; then echo "$prefix"; exit 0; fi
-
-mkdir -p "$cache"
-# One build of each kind at a time: a second caller waits, then finds it done.
-exec 9>"$prefix.lock"
-flock 9
-if [ -f "$prefix/.complete" ]; then echo "$prefix"; exit 0; fi
 
 # What a build is made from, written one way, so that a pack's text can be
 # compared with today's byte for byte: the source package, the compiler
@@ -54,6 +48,16 @@ inputs() {
   printf 'options:\n'
   printf '%s\n' "${options[@]}"
 }
+# The text alone, for whoever must say what the program's Qt was made from.
+if [ "${2:-}" = --inputs ]; then inputs; exit 0; fi
+if [ -f "$prefix/.complete" ]; then echo "$prefix"; exit 0; fi
+
+mkdir -p "$cache"
+# One build of each kind at a time: a second caller waits, then finds it done.
+exec 9>"$prefix.lock"
+flock 9
+if [ -f "$prefix/.complete" ]; then echo "$prefix"; exit 0; fi
+
 # The first folder that holds a pack of this name serves.
 pack=
 for packs in ${SORVIK_QT_PACKS:+"$SORVIK_QT_PACKS"} "$here/../../../shared/cache" /work/shared/cache; do

@@ -10,10 +10,11 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 exe=${1:-$root/build-win-x86/Sorvik.exe}
 dist=${2:-$root/dist}
 [ -f "$exe" ] || { echo "no $exe: run scripts/build-windows.sh x86 first" >&2; exit 1; }
-version=$(sed -n 's/^project(Sorvik VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+version=$(bash "$root/scripts/version.sh")
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 315532800)}
-# What the static Qt was built from, as build-qt.sh records it.
-qt_source=$(apt-cache showsrc qt6-base 2>/dev/null | sed -n 's/^Version: //p' | grep -m1 '^6\.4\.2' || true)
+# What the static Qt was built from, in build-qt.sh's own words.
+qt_inputs=$(bash "$root/scripts/windows/build-qt.sh" i686 --inputs)
+qt_source=$(sed -n 's/^qt6-base source: //p' <<<"$qt_inputs")
 [ -n "$qt_source" ] || { echo "no qt6-base source version (a deb-src entry is needed)" >&2; exit 1; }
 
 stage=$(mktemp -d)
@@ -22,7 +23,7 @@ mkdir -p "$stage/LICENSES"
 cp "$exe" "$stage/Sorvik.exe"
 # Text for Windows: CR LF.
 for text in README.txt NOTICE.txt; do
-  sed -e "s/@VERSION@/$version/g" -e "s/@QT_VERSION@/6.4.2/g" -e "s/@QT_SOURCE@/$qt_source/g" \
+  sed -e "s/@VERSION@/$version/g" -e "s/@QT_VERSION@/${qt_source%%+*}/g" -e "s/@QT_SOURCE@/$qt_source/g" \
     "$root/scripts/windows/dist/$text" | sed 's/$/\r/' >"$stage/$text"
 done
 cp /usr/share/common-licenses/LGPL-3 "$stage/LICENSES/LGPL-3.txt"
@@ -30,8 +31,7 @@ cp /usr/share/common-licenses/GPL-3 "$stage/LICENSES/GPL-3.txt"
 cp /usr/share/doc/qt6-base-dev/copyright "$stage/LICENSES/qt6-base.copyright"
 cp /usr/share/doc/mingw-w64-i686-dev/copyright "$stage/LICENSES/mingw-w64.copyright"
 cp /usr/share/doc/gcc-mingw-w64-i686-posix-runtime/copyright "$stage/LICENSES/gcc-runtime.copyright"
-sed -n '/^options=(/,/^)/p' "$root/scripts/windows/build-qt.sh" | grep -o -- '-D[A-Za-z_]*=[A-Za-z0-9_]*' \
-  >"$stage/LICENSES/qt-build-options.txt"
+sed -n '/^options:$/,$p' <<<"$qt_inputs" | tail -n +2 >"$stage/LICENSES/qt-build-options.txt"
 (cd "$stage" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
 
 mkdir -p "$dist"

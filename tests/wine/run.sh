@@ -40,7 +40,7 @@ export HOLDER=$out/guard_holder.exe BRIDGE=$out/bridge-interbase BRIDGE_FIREBIRD
 export NOT_A_CLIENT=$out/not_a_client.dll CLIENT32=$out/client32.dll CODE_PAGE=$out/code_page.exe
 export RESOURCES_PROBE=$out/resources_probe.exe
 # The version the program files are built with, from the project's own line.
-SORVIK_VERSION=$(sed -n 's/^project(Sorvik VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt").0.0
+SORVIK_VERSION=$(bash "$root/scripts/version.sh").0.0
 export SORVIK_VERSION
 export WINE_SCREENSHOT=$out/window.png
 

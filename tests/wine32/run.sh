@@ -28,7 +28,7 @@ i686-w64-mingw32-gcc-posix -shared -O2 -s -o "$out/not_a_client.dll" "$root/test
 x86_64-w64-mingw32-gcc-posix -shared -O2 -s -o "$out/client64.dll" "$root/tests/wine/not_a_client.c"
 export NOT_A_CLIENT=$out/not_a_client.dll CLIENT_OTHER_ARCH=$out/client64.dll PROGRAM_BITS=32 CLIENT_OTHER_BITS=64
 export RESOURCES_PROBE=$out/resources_probe.exe
-SORVIK_VERSION=$(sed -n 's/^project(Sorvik VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt").0.0
+SORVIK_VERSION=$(bash "$root/scripts/version.sh").0.0
 export SORVIK_VERSION
 # The test bridge of tests/wine/bridge in 32 bits, to the i386 client and
 # engine under the same emulation; both shapes, as tests/wine/run.sh makes.
