@@ -1,6 +1,6 @@
 #include "platform/ib/IBClientLibrary.h"
-#include "platform/TestSeams.h"
 
+#include "platform/TestSeams.h"
 #include "platform/ib/ClientLoader.h"
 #include "platform/ib/IBErrors.h"
 

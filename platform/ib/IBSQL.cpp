@@ -64,7 +64,7 @@ void TIBSQL::ExecQuery()
         });
     }
     IBStatus status;
-    client.isc_dsql_execute_immediate(status, m_database->Handle(), m_transaction->Handle(), 0,
-                                          text.constData(), SQL_DIALECT_V6, nullptr);
+    client.isc_dsql_execute_immediate(status, m_database->Handle(), m_transaction->Handle(), 0, text.constData(),
+                                      SQL_DIALECT_V6, nullptr);
     status.Check("isc_dsql_execute_immediate");
 }

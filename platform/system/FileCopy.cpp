@@ -1,6 +1,6 @@
 #include "platform/system/FileCopy.h"
-#include "platform/TestSeams.h"
 
+#include "platform/TestSeams.h"
 #include "platform/system/ReplacingFile.h"
 
 #include <QFile>

@@ -1,4 +1,5 @@
 #include "platform/system/ProgramFile.h"
+
 #include "platform/TestSeams.h"
 
 #include <QCoreApplication>

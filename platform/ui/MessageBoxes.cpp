@@ -1,6 +1,6 @@
 #include "platform/ui/MessageBoxes.h"
-#include "platform/TestSeams.h"
 
+#include "platform/TestSeams.h"
 #include "platform/ui/ScreenCentre.h"
 
 #include <QApplication>
