@@ -3,6 +3,7 @@
 #   apt_install PACKAGE...    installs those not installed yet (nothing when
 #                             all are), updating the package lists once
 #   apt_update                updates them now (after a change of sources)
+#   apt_installed PACKAGE     whether it is installed
 # As root, or through sudo.
 APT_SUDO=()
 [ "$(id -u)" -ne 0 ] && APT_SUDO=(sudo)
@@ -14,11 +15,13 @@ apt_update() {
   APT_UPDATED=1
 }
 
+apt_installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
 apt_install() {
   local missing=() p
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
+  for p in "$@"; do apt_installed "$p" || missing+=("$p"); done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
   [ "$APT_UPDATED" -eq 1 ] || apt_update

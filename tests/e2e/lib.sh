@@ -45,19 +45,31 @@ trap _e2e_on_exit EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-_e2e_now() { REPLY=${EPOCHREALTIME/[.,]/}; }
-
-# Sets REPLY to the moment, in microseconds, SECONDS from now.
-_e2e_deadline() {
-    [[ $1 =~ ^[0-9]+$ ]] || e2e_fail "timeout must be whole seconds, got '$1'"
-    _e2e_now
-    REPLY=$((REPLY + $1 * 1000000))
-}
-
-_e2e_passed() {
-    local until=$1
-    _e2e_now
-    ((REPLY >= until))
+# e2e_poll [-i INTERVAL] [-w WHY] SECONDS MESSAGE COMMAND [ARGS...]
+# The one way to wait: runs COMMAND until it succeeds, every INTERVAL seconds
+# (default 0.05), and fails the test with MESSAGE (followed by what the shell
+# code WHY prints then) once SECONDS have passed; with MESSAGE empty it
+# answers 1 instead. SECONDS are what the program needs on Linux: a driver
+# whose program runs slower (Wine, emulation) sets E2E_TIME_SCALE. COMMAND
+# runs in this shell, so it may set variables for the caller, and it may fail
+# the test itself where waiting on is hopeless (a process that has ended).
+e2e_poll() {
+    local every=0.05 why='' seconds message until
+    while [[ $1 == -[iw] ]]; do
+        if [[ $1 == -i ]]; then every=$2; else why=$2; fi
+        shift 2
+    done
+    seconds=$1 message=$2
+    shift 2
+    [[ $seconds =~ ^[0-9]+$ ]] || e2e_fail "timeout must be whole seconds, got '$seconds'"
+    until=$((${EPOCHREALTIME/[.,]/} + seconds * ${E2E_TIME_SCALE:-1} * 1000000))
+    until "$@"; do
+        if ((${EPOCHREALTIME/[.,]/} >= until)); then
+            [[ -n $message ]] || return 1
+            e2e_fail "$message${why:+$(eval "$why")}"
+        fi
+        sleep "$every"
+    done
 }
 
 # True once PID has ended, whether or not it has been reaped yet: an unreaped child
@@ -71,12 +83,9 @@ _e2e_ended() {
 
 # Stops PID politely, then not, and reaps it if it is ours.
 e2e_stop() {
-    local pid=$1 until
+    local pid=$1
     _e2e_ended "$pid" || kill -TERM "$pid" 2>/dev/null || true
-    _e2e_deadline 3
-    until=$REPLY
-    while ! _e2e_ended "$pid" && ! _e2e_passed "$until"; do sleep 0.05; done
-    _e2e_ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
+    e2e_poll 3 '' _e2e_ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
 }
 
@@ -86,7 +95,7 @@ _e2e_show_log() {
 }
 
 e2e_start_display() {
-    local log=$E2E_TMP/xvfb.log number=$E2E_TMP/display until n
+    local log=$E2E_TMP/xvfb.log number=$E2E_TMP/display
 
     # -displayfd lets the server pick a free display, so parallel runs never collide,
     # and its writing the number is also the sign that it accepts clients.
@@ -94,17 +103,8 @@ e2e_start_display() {
     Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x800x24 3>"$number" >"$log" 2>&1 &
     E2E_XVFB_PID=$!
     e2e_defer e2e_stop "$E2E_XVFB_PID"
-    _e2e_deadline 10
-    until=$REPLY
-    # read fails until a whole line is there, so a half-written number is never used.
-    until read -r n <"$number" && [[ $n =~ ^[0-9]+$ ]]; do
-        if _e2e_ended "$E2E_XVFB_PID" || _e2e_passed "$until"; then
-            _e2e_show_log "$log"
-            e2e_fail "Xvfb did not come up"
-        fi
-        sleep 0.05
-    done
-    DISPLAY=:$n
+    e2e_poll -w '_e2e_show_log "$log"' 10 "Xvfb did not come up" _e2e_display_number "$number" "$log"
+    DISPLAY=:$_E2E_DISPLAY
     export DISPLAY
 
     # Qt warns about, and some parts misbehave without, a private runtime folder.
@@ -116,15 +116,20 @@ e2e_start_display() {
     openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
     E2E_WM_PID=$!
     e2e_defer e2e_stop "$E2E_WM_PID"
-    _e2e_deadline 10
-    until=$REPLY
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-        if _e2e_ended "$E2E_WM_PID" || _e2e_passed "$until"; then
-            _e2e_show_log "$E2E_TMP/openbox.log"
-            e2e_fail "openbox did not take over the display $DISPLAY"
-        fi
-        sleep 0.05
-    done
+    e2e_poll -w '_e2e_show_log "$E2E_TMP/openbox.log"' 10 "openbox did not take over the display $DISPLAY" \
+        _e2e_wm_running
+}
+
+# Sets _E2E_DISPLAY once Xvfb has written its number to FILE; read fails until
+# a whole line is there, so a half-written number is never used.
+_e2e_display_number() {
+    _e2e_ended "$E2E_XVFB_PID" && { _e2e_show_log "$2"; e2e_fail "Xvfb ended"; }
+    read -r _E2E_DISPLAY <"$1" && [[ $_E2E_DISPLAY =~ ^[0-9]+$ ]]
+}
+
+_e2e_wm_running() {
+    _e2e_ended "$E2E_WM_PID" && { _e2e_show_log "$E2E_TMP/openbox.log"; e2e_fail "openbox ended"; }
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null
 }
 
 # Sets REPLY to the visible windows of PID titled exactly TITLE. xdotool matches a
@@ -148,32 +153,26 @@ _e2e_window_names() {
 
 # Prints the id of the first visible window of PID titled exactly TITLE.
 e2e_wait_window() {
-    local pid=$1 title=$2 until
-    _e2e_deadline "${3:-10}"
-    until=$REPLY
-    while :; do
-        _e2e_find_windows "$pid" "$title"
-        if [[ -n $REPLY ]]; then
-            printf '%s\n' "${REPLY%% *}"
-            return 0
-        fi
-        _e2e_ended "$pid" && e2e_fail "process $pid ended without showing a window '$title'"
-        _e2e_passed "$until" &&
-            e2e_fail "no window '$title' from process $pid within ${3:-10} s; it shows:$(_e2e_window_names "$pid")"
-        sleep 0.1
-    done
+    local pid=$1 title=$2
+    e2e_poll -i 0.1 -w "_e2e_window_names $pid" "${3:-10}" \
+        "no window '$title' from process $pid within ${3:-10} s; it shows:" _e2e_window_shown "$pid" "$title"
+    printf '%s\n' "${REPLY%% *}"
+}
+
+_e2e_window_shown() {
+    _e2e_find_windows "$1" "$2"
+    [[ -n $REPLY ]] && return 0
+    _e2e_ended "$1" && e2e_fail "process $1 ended without showing a window '$2'"
+    return 1
 }
 
 e2e_wait_no_window() {
-    local pid=$1 title=$2 until
-    _e2e_deadline "${3:-10}"
-    until=$REPLY
-    while :; do
-        _e2e_find_windows "$pid" "$title"
-        [[ -z $REPLY ]] && return 0
-        _e2e_passed "$until" && e2e_fail "window '$title' of process $pid still open after ${3:-10} s"
-        sleep 0.1
-    done
+    e2e_poll -i 0.1 "${3:-10}" "window '$2' of process $1 still open after ${3:-10} s" _e2e_no_window "$1" "$2"
+}
+
+_e2e_no_window() {
+    _e2e_find_windows "$1" "$2"
+    [[ -z $REPLY ]]
 }
 
 # Keys go to whatever has the focus, as for a person typing; sending them to a window
@@ -189,16 +188,11 @@ e2e_press() {
 # process is killed and the test fails. Not for use inside $(...): a subshell
 # cannot wait for its parent's children.
 e2e_wait_exit() {
-    local pid=$1 until
-    _e2e_deadline "${2:-10}"
-    until=$REPLY
-    until _e2e_ended "$pid"; do
-        if _e2e_passed "$until"; then
-            e2e_stop "$pid"
-            e2e_fail "process $pid still running after ${2:-10} s; killed it"
-        fi
-        sleep 0.05
-    done
+    local pid=$1
+    if ! e2e_poll "${2:-10}" '' _e2e_ended "$pid"; then
+        e2e_stop "$pid"
+        e2e_fail "process $pid still running after ${2:-10} s; killed it"
+    fi
     E2E_EXIT_CODE=0
     wait "$pid" || E2E_EXIT_CODE=$?
 }
@@ -299,25 +293,37 @@ e2e_expect_wm_state() {
 
 # Fails unless window W is the window manager's active window, the one keys go to.
 e2e_expect_active() {
-    local active
-    active=$(xprop -root _NET_ACTIVE_WINDOW | sed 's/^[^#]*# *//')
-    ((active == $1)) || e2e_fail "window $1 is not the active window ($active is)"
+    _e2e_active "$1" || e2e_fail "window $1 is not the active window ($REPLY is)"
+}
+
+# Waits until the window manager has made window W active: by then it has
+# placed, stacked and focused it (SECONDS, default 5).
+e2e_wait_active() {
+    e2e_poll "${2:-5}" "window $1 never became the active window" _e2e_active "$1"
+}
+
+_e2e_active() {
+    REPLY=$(xprop -root _NET_ACTIVE_WINDOW | sed 's/^[^#]*# *//')
+    ((REPLY == $1))
 }
 
 # Takes pictures of window W (or root) into FILE until two in a row agree.
 _e2e_stable_picture() {
-    local w=$1 file=$2 until
+    local w=$1 file=$2
     e2e_screenshot "$w" "$file"
-    _e2e_deadline 10
-    until=$REPLY
-    while :; do
-        sleep 0.2
-        e2e_screenshot "$w" "$file.next.png"
-        cmp -s "$file" "$file.next.png" && break
-        mv "$file.next.png" "$file"
-        _e2e_passed "$until" && e2e_fail "window $w never stopped changing"
-    done
+    # Still means the same for 0.2 s, not for the moment between two pictures.
+    sleep 0.2
+    e2e_poll -i 0.2 10 "window $w never stopped changing" _e2e_picture_again "$w" "$file"
     rm -f "$file.next.png"
+}
+
+# Takes one more picture of W; true when it is the same as FILE, which it
+# otherwise replaces.
+_e2e_picture_again() {
+    e2e_screenshot "$1" "$2.next.png"
+    cmp -s "$2" "$2.next.png" && return 0
+    mv "$2.next.png" "$2"
+    return 1
 }
 
 # Fails unless a picture of the whole screen shows window W's own pixels where
@@ -326,7 +332,7 @@ _e2e_stable_picture() {
 # picture unobscured for the comparison, and left there. NAME names the pictures
 # kept in $E2E_TMP.
 e2e_expect_drawn() {
-    local w=$1 name=${2:-drawn-$1} x y cw ch until diff
+    local w=$1 name=${2:-drawn-$1} x y cw ch diff
     e2e_client_geometry "$w"
     read -r x y cw ch <<<"$REPLY"
     # Once drawn, the screen holds still: wait until two pictures of it agree.
@@ -336,17 +342,17 @@ e2e_expect_drawn() {
     # Only a window that nothing covers gives its own pixels to import -window:
     # where it is covered, X hands back whatever covers it.
     xdotool windowmove "$w" 0 0 || e2e_fail "could not move window $w"
-    _e2e_deadline 10
-    until=$REPLY
-    while e2e_client_geometry "$w" && [[ ${REPLY% * *} != "0 0" ]]; do
-        _e2e_passed "$until" && e2e_fail "window $w did not move to the corner"
-        sleep 0.05
-    done
+    e2e_poll 10 "window $w did not move to the corner" _e2e_at_origin "$w"
     # The window paints again once it is uncovered.
     _e2e_stable_picture "$w" "$E2E_TMP/$name.own.png"
     diff=$(compare -metric AE "$E2E_TMP/$name.shown.png" "$E2E_TMP/$name.own.png" null: 2>&1) || true
     [[ $diff == 0 ]] ||
         e2e_fail "the screen does not show window $w where it stands: $diff of $((cw * ch)) pixels differ (pictures $name.* in $E2E_TMP; E2E_KEEP=1 keeps them)"
+}
+
+_e2e_at_origin() {
+    e2e_client_geometry "$1"
+    [[ ${REPLY% * *} == "0 0" ]]
 }
 
 # --- Files a run leaves behind ---------------------------------------------------

@@ -4,6 +4,18 @@ set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
 . "$(dirname "$0")/lib.sh"
 
+# The one wait: true once its command is; at the deadline it fails the test
+# with its message, or answers 1 without one; and the deadline is scaled.
+n=0
+count_to_three() { ((++n >= 3)); }
+e2e_poll 5 "never counted to three" count_to_three
+e2e_poll 1 '' false && e2e_fail "e2e_poll took a command that never succeeded for one that did"
+out=$( (e2e_poll -w 'echo " (why)"' 1 "never true" false) 2>&1) && e2e_fail "e2e_poll did not fail at its deadline"
+[[ $out == *"never true (why)"* ]] || e2e_fail "e2e_poll failed without its message: $out"
+started=${EPOCHREALTIME/[.,]/}
+E2E_TIME_SCALE=3 e2e_poll 1 '' false || true
+(( ${EPOCHREALTIME/[.,]/} - started >= 3000000 )) || e2e_fail "e2e_poll did not scale its deadline"
+
 e2e_start_display
 [[ $(stat -c %a "$XDG_RUNTIME_DIR") == 700 ]] || e2e_fail "XDG_RUNTIME_DIR is not private"
 

@@ -1,9 +1,10 @@
 # shellcheck shell=bash
 # The run shows from its first updates: once a few pixels' worth of steps
 # are done, the bar's filled part is on the screen, and Repair is drawn
-# disabled, although the repair keeps the message loop busy. Source after a
-# driver (tests/e2e/product.sh, or tests/wine/wine.sh with its client).
-. "$(dirname "${BASH_SOURCE[0]}")/../e2e/screen.sh"
+# disabled, although the repair keeps the message loop busy.
+# drivers: linux wine wine32
+. "$E2E_ROOT/tests/e2e/screen.sh"
+provide_client
 
 # The unfinished run log: what the run has done so far.
 steps_logged() {
@@ -16,30 +17,24 @@ ids=()
 for ((i = 1; i <= 2000; i++)); do ids+=("K$i"); done
 write_list "${ids[@]}"
 start_sorvik
-window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 60)
+window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
 read -r WIN_LEFT WIN_TOP < <(window_origin "$window")
 wait_ready
 # Repair is enabled right after that entry; its picture shows when it is drawn.
-_e2e_deadline 20
-until=$REPLY
-while :; do
+repair_drawn_enabled() {
     import -window root "$E2E_TMP/ready.png"
     ready_dark=$(repair_caption_darkest "$E2E_TMP/ready.png" "$WIN_LEFT" "$WIN_TOP")
-    ((ready_dark < 80)) && break
-    _e2e_passed "$until" && e2e_fail "Repair is not drawn enabled when the program is ready (darkest $ready_dark)"
-    sleep 0.2
-done
+    ((ready_dark < 80))
+}
+e2e_poll -i 0.2 -w 'echo " (darkest $ready_dark)"' 10 "Repair is not drawn enabled when the program is ready" \
+    repair_drawn_enabled
 
-repair_until_the_first_commit "$window" 60
+repair_until_the_first_commit "$window" 15
 # Six pixels' worth of steps: the bar must show them (half of them under
 # Wine, which brings what was painted to the screen in batches).
 wanted=$((8000 * 6 / (BAR_W - 6) + 1))
-_e2e_deadline 60
-until=$REPLY
-while (($(steps_logged) < wanted)); do
-    _e2e_passed "$until" && e2e_fail "the repair did not get to $wanted steps"
-    sleep 0.02
-done
+steps_reached() { (($(steps_logged) >= wanted)); }
+e2e_poll -i 0.02 15 "the repair did not get to $wanted steps" steps_reached
 done_before=$(steps_logged)
 import -window root "$E2E_TMP/running.png"
 [[ -z $(windows_now Information) ]] || e2e_fail "the repair was over before the picture was taken"

@@ -6,31 +6,15 @@
 #   - registers an i386 entry in binfmt_misc (Debian registers none on amd64);
 #   - installs the 32-bit Firebird client and engine, and unpacks what
 #     building the 32-bit test bridge needs into OUT/toolchain32;
-#   - builds the shim that covers QEMU's gaps into OUT (default
-#     build-win-x86/wine32-tests), as lib/i386-linux-gnu/qemu_gaps.so.
+#   - builds the shim that covers QEMU's gaps into OUT, as lib/i386-linux-gnu/qemu_gaps.so.
 # Runs as root (or through sudo); every step is skipped when already done.
-#   usage: tests/wine32/setup.sh [OUT]
+#   usage: tests/wine32/setup.sh OUT   (tests/wine/equipment.sh x86 runs it)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-out=${1:-$root/build-win-x86/wine32-tests}
+out=${1:?usage: setup.sh OUT}
 
-sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-
-installed() {
-  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
-}
-apt_updated=
-apt_install() {
-  local missing=() p
-  for p in "$@"; do installed "$p" || missing+=("$p"); done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
-  if [ -z "$apt_updated" ]; then "${sudo_cmd[@]}" apt-get update -qq; apt_updated=1; fi
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-}
+. "$root/scripts/apt.sh"
 
 # gcc builds the freestanding 32-bit shim (-m32 -nostdlib needs no i386 libc).
 apt_install qemu-user-static gcc
@@ -39,7 +23,7 @@ apt_install qemu-user-static gcc
 # programs while they install (gdk-pixbuf's loader cache, for one).
 binfmt=/proc/sys/fs/binfmt_misc
 if [ ! -e "$binfmt/register" ]; then
-  "${sudo_cmd[@]}" mount -t binfmt_misc binfmt_misc "$binfmt"
+  "${APT_SUDO[@]}" mount -t binfmt_misc binfmt_misc "$binfmt"
 fi
 interpreter=/usr/bin/qemu-i386-static
 # An ELF32, little-endian, version 1, executable or shared object, machine
@@ -55,29 +39,29 @@ if [ -e "$entry" ]; then
     :
   else
     echo "Replacing the binfmt entry $entry"
-    echo -1 | "${sudo_cmd[@]}" tee "$entry" >/dev/null
+    echo -1 | "${APT_SUDO[@]}" tee "$entry" >/dev/null
   fi
 fi
 if [ ! -e "$entry" ]; then
   # F opens the interpreter now, so it works in any mount namespace or chroot.
   printf ':qemu-i386:M::%s:%s:%s:F' "$magic" "$mask" "$interpreter" |
-    "${sudo_cmd[@]}" tee "$binfmt/register" >/dev/null
+    "${APT_SUDO[@]}" tee "$binfmt/register" >/dev/null
   echo "Registered $entry"
 fi
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  "${sudo_cmd[@]}" dpkg --add-architecture i386
-  apt_updated=
+  "${APT_SUDO[@]}" dpkg --add-architecture i386
+  APT_UPDATED=0
 fi
 apt_install wine32:i386
 
 # The 32-bit client and embedded engine, for the test bridge of the repair
 # runs. libib-util's two architectures clash over one lintian file (a
 # packaging fault), which is left out of the i386 one.
-if ! installed libfbclient2:i386 || ! installed firebird3.0-server-core:i386; then
+if ! apt_installed libfbclient2:i386 || ! apt_installed firebird3.0-server-core:i386; then
   echo "Installing: libfbclient2:i386 firebird3.0-server-core:i386"
-  [ -n "$apt_updated" ] || "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
+  [ "$APT_UPDATED" -eq 1 ] || apt_update
+  "${APT_SUDO[@]}" apt-get install -y -qq --no-install-recommends \
     -o 'Dpkg::Options::=--path-exclude=/usr/share/lintian/overrides/*' \
     libib-util:i386 libfbclient2:i386 firebird3.0-server-core:i386
 fi

@@ -1,0 +1,157 @@
+# shellcheck shell=bash
+# What every driver shares: the product folder's files, the run log, the rows
+# of the cache, the window and its boxes as a person handles them. Sourced by
+# the driver once it has set PRODUCT (the folder, as this shell reaches it)
+# and made it with its db/ folder, and FALLBACK_LOGS (where the program puts
+# a run log that log/ cannot take, when a test can know it); needs MAKE_CACHE
+# (the fixture builder).
+: "${PRODUCT:?}" "${MAKE_CACHE:?}"
+
+TITLE='Vestrel UpdateCache Repair Tool'
+export SORVIK_DB_PASSWORD=e2e-secret-pw
+DB_USER=sm3ag0l
+
+# make_cache ID... : a real update cache with rows for each ID.
+make_cache() {
+    "$MAKE_CACHE" "$PRODUCT/db/Updatecache.fdb" "$@" || e2e_fail "could not build the update cache"
+    cp "$PRODUCT/db/Updatecache.fdb" "$E2E_TMP/cache.before"
+}
+
+# write_list ID... : Sorvik.lst with CR LF line ends.
+write_list() {
+    printf '%s\r\n' "$@" >"$PRODUCT/Sorvik.lst"
+}
+
+# Waits until the program is ready, as its unfinished run log says the
+# moment the start-up timer has run (SECONDS, default 60).
+wait_ready() {
+    e2e_poll "${1:-30}" "the program never became ready" _ready
+}
+
+_ready() {
+    # (grep -q: a match counts even where a name of the list is no file.)
+    grep -qsF 'Runing the application.' "$PRODUCT"/log/* ${FALLBACK_LOGS:+"$FALLBACK_LOGS"/*} && return 0
+    _e2e_ended "$SORVIK_PID" && e2e_fail "the program ended before it was ready"
+    return 1
+}
+
+# count_rows TABLE ID : the rows of one update (an ID of any bytes), read back
+# through isql-fb.
+count_rows() {
+    local id=${2//\'/\'\'}
+    printf "SET HEADING OFF;\nSELECT COUNT(*) FROM %s WHERE UPDATE_ID = '%s';\n" "$1" "$id" | cache_sql | tr -d ' \n'
+}
+
+expect_rows() {
+    local got
+    got=$(count_rows "$1" "$2")
+    [[ $got == "$3" ]] || e2e_fail "$1 has $got rows of update '$2', expected $3"
+}
+
+# The one run log file; fails unless there is exactly one.
+log_file() {
+    local files=("$PRODUCT"/log/Sorvik_*.log)
+    [[ ${#files[@]} -eq 1 && -f ${files[0]} ]] || e2e_fail "expected one run log, found: ${files[*]}"
+    printf '%s\n' "${files[0]}"
+}
+
+# repair_until_the_first_commit WINDOW SECONDS : presses Alt+R and returns once
+# the first step has committed. The engine writes the cache file at each
+# commit, so its first change is the first step done.
+repair_until_the_first_commit() {
+    local touched
+    touched=$(stat -c %.9Y "$PRODUCT/db/Updatecache.fdb")
+    e2e_press "$1" alt+r
+    e2e_poll "$2" "the repair never wrote to the database" _cache_touched_since "$touched"
+}
+
+_cache_touched_since() {
+    [[ $(stat -c %.9Y "$PRODUCT/db/Updatecache.fdb") != "$1" ]]
+}
+
+# wait_updates_done N SECONDS : until the run has logged its Nth update as removed.
+wait_updates_done() {
+    e2e_poll "$2" "the repair did not get to update no. $1" _updates_done "$1"
+}
+
+_updates_done() {
+    grep -qsF "Update no. [$1] with ID [" "$PRODUCT"/log/*
+}
+
+# A run that ended normally leaves its run log in log/ and nothing else.
+expect_only_the_run_log() {
+    local entries=("$PRODUCT"/log/* "$PRODUCT"/log/.[!.]*)
+    local present=()
+    for e in "${entries[@]}"; do [[ -e $e || -L $e ]] && present+=("$e"); done
+    [[ ${#present[@]} -eq 1 && ${present[0]} == "$(log_file)" ]] ||
+        e2e_fail "log/ holds more than the run log: ${present[*]}"
+}
+
+# The text of the log's first / last entry, without its time stamp and CR.
+log_entry() {
+    local file line
+    file=$(log_file)
+    if [[ $1 == first ]]; then line=$(head -n 1 "$file"); else line=$(tail -n 1 "$file"); fi
+    line=${line%$'\r'}
+    printf '%s\n' "${line#\[*\] }"
+}
+
+expect_log_entry() {
+    local got
+    got=$(log_entry "$1")
+    [[ $got == "$2" ]] || e2e_fail "$1 log entry is '$got', expected '$2'"
+}
+
+# wait_for_ready FILE MESSAGE : until FILE says "ready", failing with MESSAGE
+# after 10 s (or sooner, with the file's contents, should process PID end).
+wait_for_ready() {
+    e2e_poll 10 "$2" _says_ready "$1" "${3:-}"
+}
+
+_says_ready() {
+    grep ready "$1" >/dev/null 2>&1 && return 0
+    [[ -z $2 ]] || ! _e2e_ended "$2" || e2e_fail "the process that was to get ready ended: $(cat "$1")"
+    return 1
+}
+
+# Visible windows of the program with exactly this title, right now ("" if none).
+windows_now() {
+    _e2e_find_windows "$SORVIK_PID" "$1"
+    printf '%s\n' "$REPLY"
+}
+
+# isql-fb on the cache with the statements on stdin. They go through a file:
+# from its standard input isql-fb drops bytes that are not UTF-8, from a file
+# it passes them as they are (the connection's charset is NONE).
+cache_sql() {
+    local file
+    file=$(mktemp "$E2E_TMP/sql.XXXXXX")
+    cat >"$file"
+    isql-fb -q -u "$DB_USER" -p x -i "$file" "$PRODUCT/db/Updatecache.fdb" || e2e_fail "isql-fb failed"
+}
+
+# press_repair WINDOW TITLE [SECONDS] : presses Alt+R in WINDOW and prints
+# the box titled TITLE that answers.
+press_repair() {
+    e2e_press "$1" alt+r
+    e2e_wait_window "$SORVIK_PID" "$2" "${3:-30}"
+}
+
+# press_ok BOX TITLE [SECONDS] : presses Enter on BOX and waits until it is gone.
+press_ok() {
+    e2e_press "$1" Return
+    e2e_wait_no_window "$SORVIK_PID" "$2" "${3:-10}"
+}
+
+# The whole run of a person who only repairs: Alt+R in the main window, OK on
+# the box titled TITLE that answers, Esc on the window; the program must end
+# with 0.
+repair_and_close() {
+    local title=$1 window box
+    window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
+    wait_ready
+    box=$(press_repair "$window" "$title")
+    press_ok "$box" "$title"
+    e2e_press "$window" Escape
+    e2e_expect_exit "$SORVIK_PID" 0 15
+}

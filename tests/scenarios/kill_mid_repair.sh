@@ -1,0 +1,116 @@
+# shellcheck shell=bash
+# SIGKILL in the middle of a repair: the database still opens and validates,
+# exactly the committed steps are done (a prefix of the list, table by table),
+# the backup is the cache as it was, and a second run on the same list
+# finishes the job.
+# drivers: linux
+
+COUNT=1000
+FILES=20
+TABLES=(FILES_TO_COPY UPDATE_CACHE UPDATE_DEPENDENCY UPDATE_LOG)
+CACHE=$PRODUCT/db/Updatecache.fdb
+
+# Without an index every DELETE scans its table: the run lasts long enough
+# (tens of seconds here) to be caught in the middle.
+make_cache --files "$FILES" --no-index --generate K "$COUNT" KEEP
+ids=()
+for ((i = 1; i <= COUNT; i++)); do ids+=("K$i"); done
+write_list "${ids[@]}"
+
+isql() {
+    isql-fb -q -u "$DB_USER" -p x "$CACHE" 2>&1
+}
+
+# How many listed updates are gone from TABLE, after checking that they are
+# exactly K1..Km and that every update still there is whole.
+removed_from() {
+    local table=$1 per=1 out rows distinct maxgone
+    [[ $table == FILES_TO_COPY ]] && per=$FILES
+    out=$(printf "SET HEADING OFF;\nSELECT COUNT(*), COUNT(DISTINCT UPDATE_ID) FROM %s WHERE UPDATE_ID <> 'KEEP';\n" \
+        "$table" | isql | tr -s ' \n' '  ')
+    read -r rows distinct <<<"$out" || true
+    [[ $rows =~ ^[0-9]+$ && $distinct =~ ^[0-9]+$ ]] || e2e_fail "cannot read $table: $out"
+    ((rows == distinct * per)) || e2e_fail "$table holds a partly removed update ($rows rows of $distinct updates)"
+    # The highest-numbered update left out must be K(removed): nothing skipped, nothing beyond.
+    out=$(printf "SET HEADING OFF;\nSELECT MIN(CAST(SUBSTRING(UPDATE_ID FROM 2) AS INTEGER)) FROM %s WHERE UPDATE_ID <> 'KEEP';\n" \
+        "$table" | isql | tr -d ' \n')
+    local gone=$((COUNT - distinct))
+    if ((distinct > 0)); then
+        [[ $out =~ ^[0-9]+$ ]] || e2e_fail "cannot read $table: $out"
+        ((out == gone + 1)) || e2e_fail "$table: $gone updates gone but the first one left is K$out"
+    fi
+    printf '%s\n' "$gone"
+}
+
+expect_keep_whole() {
+    expect_rows FILES_TO_COPY KEEP "$FILES"
+    expect_rows UPDATE_CACHE KEEP 1
+    expect_rows UPDATE_DEPENDENCY KEEP 1
+    expect_rows UPDATE_LOG KEEP 1
+}
+
+start_sorvik
+window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
+wait_ready
+e2e_press "$window" alt+r
+wait_updates_done 3 20
+kill -KILL "$SORVIK_PID"
+e2e_expect_exit "$SORVIK_PID" 137 10
+
+# The run log's name is the exit time, which a killed run never reached; its
+# entries are all in the run's unfinished file, each written when logged.
+shopt -s nullglob
+finished=("$PRODUCT"/log/Sorvik_*.log)
+unfinished=("$PRODUCT"/log/Sorvik_*.unfinished)
+shopt -u nullglob
+[[ ${#finished[@]} -eq 0 ]] || e2e_fail "a killed run wrote a run log: ${finished[*]}"
+[[ ${#unfinished[@]} -eq 1 ]] || e2e_fail "expected one unfinished run log, found: ${unfinished[*]}"
+tr -d '\r' <"${unfinished[0]}" >"$E2E_TMP/unfinished.txt"
+grep -q '^\[[0-9:]*\] Runing the application\.$' "$E2E_TMP/unfinished.txt" ||
+    e2e_fail "the unfinished run log lacks the start-up's entries"
+guard_is_free || e2e_fail "the guard outlived the killed run"
+backups=("$PRODUCT"/db/Updatecache.before_repair_on_*)
+[[ ${#backups[@]} -eq 1 ]] || e2e_fail "expected one backup, found: ${backups[*]}"
+backup=${backups[0]}
+cmp -s "$backup" "$E2E_TMP/cache.before" || e2e_fail "the backup differs from the cache as it was"
+
+e2e_validate_database "$CACHE" "$DB_USER"
+gone=()
+for table in "${TABLES[@]}"; do gone+=("$(removed_from "$table")"); done
+echo "removed per table after the kill: ${gone[*]}"
+# Steps run in list order, four tables per update: the tables done form one prefix.
+((gone[0] >= gone[1] && gone[1] >= gone[2] && gone[2] >= gone[3] && gone[3] >= gone[0] - 1)) ||
+    e2e_fail "the tables done are no prefix of the run: ${gone[*]}"
+((gone[3] > 0)) || e2e_fail "killed before a single update was removed; nothing was tested"
+((gone[0] < COUNT)) || e2e_fail "the repair finished before the kill; nothing was tested"
+# Every step is logged right after its commit: at most the one step the kill
+# cut between its commit and its entry is done but not logged.
+unlogged=0
+for i in "${!TABLES[@]}"; do
+    logged=$(grep -c "\] Successfully removed update \[.*\] from table \[${TABLES[i]}\]\.$" "$E2E_TMP/unfinished.txt" || true)
+    ((logged == gone[i] || logged == gone[i] - 1)) ||
+        e2e_fail "${TABLES[i]}: $logged steps logged, ${gone[i]} done"
+    unlogged=$((unlogged + gone[i] - logged))
+done
+((unlogged <= 1)) || e2e_fail "$unlogged steps done without their entries"
+expect_keep_whole
+
+# The same list again: what is gone already deletes nothing, the rest goes.
+start_sorvik
+window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
+wait_ready
+e2e_press "$window" alt+r
+box=$(e2e_wait_window "$SORVIK_PID" Information 150)
+e2e_press "$box" Return
+e2e_wait_no_window "$SORVIK_PID" Information 10
+e2e_press "$window" Escape
+e2e_expect_exit "$SORVIK_PID" 0 15
+
+expect_log_entry last "Done."
+e2e_validate_database "$CACHE" "$DB_USER"
+for table in "${TABLES[@]}"; do
+    [[ $(removed_from "$table") == "$COUNT" ]] || e2e_fail "$table still holds listed updates"
+done
+expect_keep_whole
+cmp -s "$backup" "$E2E_TMP/cache.before" || e2e_fail "the first backup changed"
+echo ok

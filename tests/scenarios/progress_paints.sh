@@ -1,0 +1,36 @@
+# shellcheck shell=bash
+# While the repair keeps the program's loop busy, the progress bar still
+# paints: on the screen, its filled part grows from one picture to the next.
+# drivers: linux
+. "$E2E_ROOT/tests/e2e/screen.sh"
+
+# Without an index every DELETE scans its table: the run lasts long enough
+# for several pictures.
+make_cache --files 20 --no-index --generate K 1000 KEEP
+ids=()
+for ((i = 1; i <= 1000; i++)); do ids+=("K$i"); done
+write_list "${ids[@]}"
+CACHE=$PRODUCT/db/Updatecache.fdb
+
+start_sorvik
+window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 30)
+wait_ready
+read -r left top < <(window_origin "$window")
+e2e_screenshot root "$E2E_TMP/ready.png"
+empty=$(bar_filled_width "$E2E_TMP/ready.png" "$left" "$top")
+((empty == 0)) || e2e_fail "the bar is not empty before the repair ($empty)"
+
+repair_until_the_first_commit "$window" 60
+widths=()
+for shot in 1 2 3; do
+    # Pictures some way apart in the run, whatever it has logged by then.
+    sleep 2
+    kill -0 "$SORVIK_PID" 2>/dev/null || e2e_fail "the program ended during the repair"
+    [[ -z $(windows_now Information) ]] || e2e_fail "the repair was over before the pictures were taken"
+    import -window root "$E2E_TMP/shot$shot.png"
+    widths+=("$(bar_filled_width "$E2E_TMP/shot$shot.png" "$left" "$top")")
+done
+echo "filled width of the bar in the pictures: ${widths[*]}"
+((widths[0] > 0)) || e2e_fail "the bar painted nothing during the repair: ${widths[*]}"
+((widths[1] > widths[0] && widths[2] > widths[1])) || e2e_fail "the bar did not grow while the repair ran: ${widths[*]}"
+echo ok

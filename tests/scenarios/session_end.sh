@@ -1,0 +1,23 @@
+# shellcheck shell=bash
+# Logoff or shutdown (wineboot --end-session sends WM_QUERYENDSESSION and
+# WM_ENDSESSION) ends a ready run as SIGTERM does on Linux: the run log is
+# written with the reason, the guard is given back, the program ends with 0.
+# drivers: wine wine32
+provide_client
+make_cache A
+write_list A
+start_sorvik
+e2e_wait_window "$SORVIK_PID" "$TITLE" 15 >/dev/null
+wait_ready
+# wineboot gives each window a few seconds to answer and leaves out one that
+# did not (under emulation, with the machine busy, that can happen): a
+# session asks again, as a person presses "Shut down" again.
+for attempt in 1 2 3; do
+    "$WINE" wineboot --end-session >>"$E2E_TMP/wineboot.out" 2>&1 || true
+    e2e_poll -i 0.1 3 '' _e2e_ended "$SORVIK_PID" && break
+done
+e2e_expect_exit "$SORVIK_PID" 0 3
+expect_log_entry last "Closing the application on the end of the session."
+expect_rows UPDATE_CACHE A 1
+hold_guard
+echo ok

@@ -1,0 +1,92 @@
+# shellcheck shell=bash
+# SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1 and SIGUSR2 at the ready window
+# end the run as Close does:
+# exit code 0, the connection closed (the cache validates), the guard free, the
+# run log written, ending with the signal. Sent while a box waits for OK, the
+# signal waits for OK too, since the window takes no input until then; of two
+# that wait there, the first is the one named. SIGPIPE changes nothing.
+# drivers: linux
+CACHE=$PRODUCT/db/Updatecache.fdb
+
+fresh() {
+    rm -rf "$PRODUCT/db" "$PRODUCT/log"
+    mkdir -p "$PRODUCT/db"
+    make_cache A KEEP
+    write_list A
+}
+
+# ended_in_order WHAT LAST...: the checks that every orderly end passes; the
+# log's last entries must be LAST...
+ended_in_order() {
+    local what=$1 want got
+    shift
+    e2e_expect_exit "$SORVIK_PID" 0 15
+    want=$(printf '%s\n' "$@")
+    got=$(e2e_last_entries "$(log_file)" $#)
+    [[ $got == "$want" ]] || e2e_fail "$what: the log ends with"$'\n'"$got"$'\n'"instead of"$'\n'"$want"
+    guard_is_free || e2e_fail "$what: the guard was not released"
+    e2e_validate_database "$CACHE" "$DB_USER"
+    local backup
+    backup=$(ls "$PRODUCT"/db/Updatecache.before_repair_on_*)
+    cmp -s "$backup" "$E2E_TMP/cache.before" || e2e_fail "$what: the backup differs from the cache as it was"
+}
+
+# no_signal_taken_by_threads: every thread of the program keeps the quit
+# signals blocked (they are read from a descriptor) and no handler is set for
+# them, the engine's included, which would detach the database on SIGINT/SIGTERM.
+no_signal_taken_by_threads() {
+    local bits=0 n task mask caught
+    for n in 1 2 3 10 12 15; do bits=$((bits | (1 << (n - 1)))); done
+    for task in /proc/"$SORVIK_PID"/task/*; do
+        mask=$(awk '/^SigBlk:/ { print $2 }' "$task/status")
+        (((0x$mask & bits) == bits)) || e2e_fail "thread ${task##*/} takes a quit signal (SigBlk $mask)"
+    done
+    caught=$(awk '/^SigCgt:/ { print $2 }' /proc/"$SORVIK_PID"/status)
+    (((0x$caught & bits) == 0)) || e2e_fail "a handler is set for a quit signal (SigCgt $caught)"
+}
+
+for sig in TERM INT HUP QUIT USR1 USR2; do
+    fresh
+    start_sorvik
+    e2e_wait_window "$SORVIK_PID" "$TITLE" 15 >/dev/null
+    wait_ready
+    no_signal_taken_by_threads
+    kill -s "$sig" "$SORVIK_PID"
+    ended_in_order "SIG$sig at the ready window" "Runing the application." "Closing the application on SIG$sig."
+    expect_rows FILES_TO_COPY A 3
+    expect_rows UPDATE_LOG A 1
+done
+
+# SIGPIPE is no quit request: the window stays, and Esc ends the run as usual.
+fresh
+start_sorvik
+window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
+wait_ready
+kill -s PIPE "$SORVIK_PID"
+# Nothing to wait on: what is checked is that the program does not end.
+sleep 1
+_e2e_ended "$SORVIK_PID" && e2e_fail "SIGPIPE ended the program"
+[[ -n $(windows_now "$TITLE") ]] || e2e_fail "SIGPIPE closed the window"
+e2e_press "$window" Escape
+ended_in_order "Esc after SIGPIPE" "Runing the application."
+
+# The outcome box is up: the program stays until OK, then ends.
+fresh
+start_sorvik
+window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
+wait_ready
+e2e_press "$window" alt+r
+box=$(e2e_wait_window "$SORVIK_PID" Information 30)
+# Two signals wait for OK: the first is the one named, whatever its number.
+kill -s TERM "$SORVIK_PID"
+# The second signal a moment after the first, as from another sender.
+sleep 0.3
+kill -s HUP "$SORVIK_PID"
+# Nothing to wait on: what is checked is that the box stays.
+sleep 1
+[[ -n $(windows_now Information) ]] || e2e_fail "SIGTERM took the outcome box away before OK"
+e2e_press "$box" Return
+ended_in_order "SIGTERM and SIGHUP while the box waits" "Done." "Closing the application on SIGTERM."
+expect_rows FILES_TO_COPY A 0
+expect_rows FILES_TO_COPY KEEP 3
+echo ok

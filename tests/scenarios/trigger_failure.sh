@@ -1,0 +1,37 @@
+# shellcheck shell=bash
+# A trigger refuses a delete in the middle of the run (third table of the
+# second of three updates): the error box, the engine's message in the log,
+# and the database left exactly where the run stopped.
+# drivers: wine wine32
+provide_client
+make_cache A B C
+cache_sql <<'SQL'
+CREATE EXCEPTION E_PINNED 'update B is pinned';
+SET TERM ^ ;
+CREATE TRIGGER T_PIN FOR UPDATE_DEPENDENCY BEFORE DELETE AS BEGIN
+  IF (OLD.UPDATE_ID = 'B') THEN EXCEPTION E_PINNED;
+END^
+SET TERM ; ^
+COMMIT;
+SQL
+write_list A B C
+start_sorvik
+repair_and_close Error
+
+log=$(log_file)
+grep -qF "Update no. [1] with ID [A] - Successfully removed." "$log" || e2e_fail "no line for the first update"
+! grep -qF "with ID [B] - Successfully removed." "$log" || e2e_fail "the second update is logged as removed"
+# The engine's message runs over several lines of the log.
+grep -qF 'ERROR (EIBInterBaseError) with message: [' "$log" || e2e_fail "no error report line in the log"
+grep -qF 'update B is pinned' "$log" || e2e_fail "the engine's message is not in the log"
+while read -r table a b c; do
+    expect_rows "$table" A "$a"
+    expect_rows "$table" B "$b"
+    expect_rows "$table" C "$c"
+done <<'ROWS'
+FILES_TO_COPY 0 0 3
+UPDATE_CACHE 0 0 1
+UPDATE_DEPENDENCY 0 1 1
+UPDATE_LOG 0 1 1
+ROWS
+echo ok
