@@ -55,6 +55,40 @@ log_file() {
     printf '%s\n' "${files[0]}"
 }
 
+# Prints the main window once the program is ready for input (wait_ready).
+ready_window() {
+    local window
+    window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" "${1:-15}")
+    wait_ready
+    printf '%s\n' "$window"
+}
+
+# answer_error_box [alone] : the Error box comes (with "alone", before any
+# main window), and OK on it ends the program with 0.
+answer_error_box() {
+    local box
+    box=$(e2e_wait_window "$SORVIK_PID" Error 15)
+    [[ ${1:-} != alone || -z $(windows_now "$TITLE") ]] || e2e_fail "the main window came before the box"
+    press_ok "$box" Error
+    e2e_expect_exit "$SORVIK_PID" 0 15
+}
+
+# expect_backup_unchanged : the backup is the cache as make_cache left it.
+expect_backup_unchanged() {
+    local backup
+    backup=$(ls "$PRODUCT"/db/Updatecache.before_repair_on_*)
+    cmp -s "$backup" "$E2E_TMP/cache.before" || e2e_fail "the backup differs from the cache as it was"
+}
+
+# expect_last_entries WHAT ENTRY... : the run log ends with these entries.
+expect_last_entries() {
+    local what=$1 want got
+    shift
+    want=$(printf '%s\n' "$@")
+    got=$(e2e_last_entries "$(log_file)" $#)
+    [[ $got == "$want" ]] || e2e_fail "$what: the log ends with"$'\n'"$got"$'\n'"instead of"$'\n'"$want"
+}
+
 # repair_until_the_first_commit WINDOW SECONDS : presses Alt+R and returns once
 # the first step has committed. The engine writes the cache file at each
 # commit, so its first change is the first step done.

@@ -10,9 +10,7 @@ limit=$((size / 1024 / 2)) # half the cache, in the shell's 1 KiB blocks
 (cd "$PRODUCT" && ulimit -f "$limit" && exec ./Sorvik) >"$E2E_TMP/sorvik.out" 2>&1 &
 SORVIK_PID=$!
 e2e_defer e2e_stop "$SORVIK_PID"
-box=$(e2e_wait_window "$SORVIK_PID" Error 15)
-e2e_press "$box" Return
-e2e_expect_exit "$SORVIK_PID" 0 15
+answer_error_box
 e2e_assert_file_contains "$(log_file)" "] Could not copy [$PRODUCT/db/Updatecache.fdb] to [$PRODUCT/db/Updatecache.before_repair_on_"
 e2e_assert_file_contains "$(log_file)" "]: File too large"
 expect_log_entry last "Terminating the application."

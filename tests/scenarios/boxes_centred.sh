@@ -33,8 +33,7 @@ rm -rf "$PRODUCT/log"
 make_cache A KEEP
 echo "in the way" >"$PRODUCT/log"
 start_sorvik
-window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
-wait_ready
+window=$(ready_window)
 e2e_expect_centred "$window" "the main window"
 e2e_press "$window" alt+r
 box=$(e2e_wait_window "$SORVIK_PID" Information 30)

@@ -10,8 +10,7 @@
 repair_box() {
     local title=$1 window box
     start_sorvik
-    window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
-    wait_ready
+    window=$(ready_window)
     e2e_press "$window" alt+r
     box=$(e2e_wait_window "$SORVIK_PID" "$title" 60)
     e2e_expect_wm_state "$box" _NET_WM_STATE_MODAL

@@ -8,9 +8,7 @@ make_cache A
 write_list A
 hold_guard --write "${WIN_PRODUCT}db\\Updatecache.fdb"
 start_sorvik
-box=$(e2e_wait_window "$SORVIK_PID" Error 15)
-press_ok "$box" Error
-e2e_expect_exit "$SORVIK_PID" 0 15
+answer_error_box
 grep -qF "Could not copy [${WIN_PRODUCT}db\\Updatecache.fdb] to [" "$(log_file)" ||
     e2e_fail "the copy was not refused: $(grep -F 'ERROR (' "$(log_file)")"
 grep -qiE "sharing violation|being used by another process" "$(log_file)" || e2e_fail "the system's reason is missing"

@@ -18,8 +18,7 @@ first_error_line() { grep -F 'ERROR (' "$(log_file)" | head -n 1; }
 # 1. The right one beside the program is taken, whatever the working directory holds.
 provide_client
 start_sorvik "$planted"
-window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
-wait_ready
+window=$(ready_window)
 e2e_press "$window" Escape
 e2e_expect_exit "$SORVIK_PID" 0 15
 grep -qF "Database connection opened to: [${WIN_PRODUCT}db\\Updatecache.fdb]." "$(log_file)" ||
@@ -28,9 +27,7 @@ grep -qF "Database connection opened to: [${WIN_PRODUCT}db\\Updatecache.fdb]." "
 # 2. None beside it: the planted ones are not taken either.
 rm -rf "$PRODUCT/log" "$PRODUCT/gds32.dll"
 start_sorvik "$planted"
-box=$(e2e_wait_window "$SORVIK_PID" Error 15)
-press_ok "$box" Error
-e2e_expect_exit "$SORVIK_PID" 0 15
+answer_error_box
 line=$(first_error_line)
 [[ $line == *'ERROR (EIBClientError) with message: [The database client library "gds32.dll" could not be loaded: '?*'].'* ]] ||
     e2e_fail "a planted library was loaded, or no reason was given: $line"
@@ -40,9 +37,7 @@ rm -rf "$PRODUCT/log"
 cp "$CLIENT_OTHER_ARCH" "$PRODUCT/gds32.dll"
 unset WINEDLLPATH
 start_sorvik
-box=$(e2e_wait_window "$SORVIK_PID" Error 15)
-press_ok "$box" Error
-e2e_expect_exit "$SORVIK_PID" 0 15
+answer_error_box
 line=$(first_error_line)
 bits=$PROGRAM_BITS other=$CLIENT_OTHER_BITS
 [[ $line == *"could not be loaded: ${WIN_PRODUCT}gds32.dll is not a $bits-bit library (it is a $other-bit one).]."* ]] ||

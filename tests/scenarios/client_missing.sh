@@ -5,9 +5,7 @@
 make_cache A
 write_list A
 start_sorvik
-box=$(e2e_wait_window "$SORVIK_PID" Error 15)
-press_ok "$box" Error
-e2e_expect_exit "$SORVIK_PID" 0 15
+answer_error_box
 log=$(log_file)
 line=$(grep -F 'ERROR (' "$log" | head -n 1)
 [[ $line == *'ERROR (EIBClientError) with message: [The database client library "gds32.dll" could not be loaded: '*'].'* ]] ||

@@ -14,9 +14,7 @@ while (($(df -B1 --output=avail "$PRODUCT/db" | tail -n 1) >= size)); do
 done
 before=$(ls -A "$PRODUCT/db")
 start_sorvik
-box=$(e2e_wait_window "$SORVIK_PID" Error 15)
-e2e_press "$box" Return
-e2e_expect_exit "$SORVIK_PID" 0 15
+answer_error_box
 [[ $(ls -A "$PRODUCT/db") == "$before" ]] || e2e_fail "a partial backup was left: $(ls -A "$PRODUCT/db")"
 cmp -s "$PRODUCT/db/Updatecache.fdb" "$E2E_TMP/cache.before" || e2e_fail "the cache changed"
 first=$(log_entry first)

@@ -50,8 +50,7 @@ expect_keep_whole() {
 }
 
 start_sorvik
-window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
-wait_ready
+window=$(ready_window)
 e2e_press "$window" alt+r
 wait_updates_done 3 20
 kill -KILL "$SORVIK_PID"
@@ -97,8 +96,7 @@ expect_keep_whole
 
 # The same list again: what is gone already deletes nothing, the rest goes.
 start_sorvik
-window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
-wait_ready
+window=$(ready_window)
 e2e_press "$window" alt+r
 box=$(e2e_wait_window "$SORVIK_PID" Information 150)
 e2e_press "$box" Return

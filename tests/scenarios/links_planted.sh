@@ -15,8 +15,7 @@ for s in $(seq 0 40); do
     ln -s "$victim" "$PRODUCT/log/Sorvik_$stamp.log"
 done
 start_sorvik
-window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
-wait_ready
+window=$(ready_window)
 e2e_press "$window" Escape
 e2e_expect_exit "$SORVIK_PID" 0 15
 [[ $(cat "$victim") == "another user's file" ]] || e2e_fail "the tool wrote through a link"

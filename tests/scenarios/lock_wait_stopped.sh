@@ -47,8 +47,7 @@ for case in TERM TERM+HUP; do
     e2e_poll -w 'cat "$E2E_TMP/isql.out"' 15 "the other attachment did not take its lock: " test -s "$E2E_TMP/locked"
 
     start_sorvik
-    window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
-    wait_ready
+    window=$(ready_window)
     e2e_press "$window" alt+r
     # The repair reaches B's UPDATE_CACHE step and waits there.
     e2e_poll -i 0.1 20 "SIG$sig: the repair never reached B" reached_b
@@ -62,16 +61,12 @@ for case in TERM TERM+HUP; do
         sleep 0.3
         kill -s "${case#*+}" "$SORVIK_PID"
     fi
-    box=$(e2e_wait_window "$SORVIK_PID" Error 15)
-    e2e_press "$box" Return
-    e2e_expect_exit "$SORVIK_PID" 0 15
+    answer_error_box
 
-    want=$(printf '%s\n' \
+    expect_last_entries "SIG$sig" \
         "Commit the Transaction." \
         "ERROR (EQuitRequested) with message: [Stopped by SIG$sig in update no. [2] with ID [B]: its step still running a second later was cancelled.]." \
-        "Closing the application on SIG$sig.")
-    got=$(e2e_last_entries "$(log_file)" 3)
-    [[ $got == "$want" ]] || e2e_fail "SIG$sig: the log ends with"$'\n'"$got"$'\n'"instead of"$'\n'"$want"
+        "Closing the application on SIG$sig."
     guard_is_free || e2e_fail "SIG$sig: the guard was not released"
 
     # The other side ends its transaction as it likes; nothing waited for it.

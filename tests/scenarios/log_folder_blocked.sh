@@ -10,12 +10,9 @@ write_list A
 echo "in the way" >"$PRODUCT/log"
 mkdir "$E2E_TMP/tmp"
 TMPDIR=$E2E_TMP/tmp start_sorvik
-window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
-wait_ready
+window=$(ready_window)
 e2e_press "$window" Escape
-box=$(e2e_wait_window "$SORVIK_PID" Error 15)
-e2e_press "$box" Return
-e2e_expect_exit "$SORVIK_PID" 0 15
+answer_error_box
 [[ $(cat "$PRODUCT/log") == "in the way" ]] || e2e_fail "the file in the way was touched"
 guard_is_free || e2e_fail "the guard was not released"
 kept=("$XDG_STATE_HOME"/Sorvik/Sorvik_*.unfinished)

@@ -11,8 +11,7 @@ for fault in link rm-rf; do
     rm -rf "$PRODUCT/log"
     write_list A
     start_sorvik
-    window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
-    wait_ready
+    window=$(ready_window)
     unfinished=("$PRODUCT"/log/Sorvik_*.unfinished)
     [[ -f ${unfinished[0]} ]] || e2e_fail "$fault: no unfinished run log"
     case $fault in

@@ -5,10 +5,7 @@
 # drivers: linux wine wine32
 write_list A
 start_sorvik
-box=$(e2e_wait_window "$SORVIK_PID" Error 15)
-[[ -z $(windows_now "$TITLE") ]] || e2e_fail "the main window came before the box"
-press_ok "$box" Error
-e2e_expect_exit "$SORVIK_PID" 0 15
+answer_error_box alone
 expect_log_entry first "File not found: [$SHOWN_CACHE]."
 expect_log_entry last "Terminating the application."
 [[ $(grep -c $'\r$' "$(log_file)") -eq $(grep -c . "$(log_file)") ]] || e2e_fail "the log's lines do not all end in CR LF"

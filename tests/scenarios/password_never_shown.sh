@@ -27,18 +27,14 @@ no_secret() {
 # Start-up fails: the box comes first, and after OK the program ends by itself.
 failed_start() {
     start_sorvik
-    local box
-    box=$(e2e_wait_window "$SORVIK_PID" Error 15)
-    e2e_press "$box" Return
-    e2e_expect_exit "$SORVIK_PID" 0 15
+    answer_error_box
 }
 
 # Ready: Repair, answer the box, then close with Esc.
 repair_then_close() {
     local window box
     start_sorvik
-    window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
-    wait_ready
+    window=$(ready_window)
     e2e_press "$window" alt+r
     box=$(e2e_wait_window "$SORVIK_PID" "$1" 30)
     e2e_press "$box" Return
@@ -78,8 +74,6 @@ export SORVIK_DB_PASSWORD=$SECRET
 fresh
 echo "in the way" >"$PRODUCT/log"
 repair_then_close Information
-box=$(e2e_wait_window "$SORVIK_PID" Error 15)
-e2e_press "$box" Return
-e2e_expect_exit "$SORVIK_PID" 0 15
+answer_error_box
 no_secret "log folder blocked"
 echo ok

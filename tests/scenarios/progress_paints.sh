@@ -13,8 +13,7 @@ write_list "${ids[@]}"
 CACHE=$PRODUCT/db/Updatecache.fdb
 
 start_sorvik
-window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 30)
-wait_ready
+window=$(ready_window 30)
 read -r left top < <(window_origin "$window")
 e2e_screenshot root "$E2E_TMP/ready.png"
 empty=$(bar_filled_width "$E2E_TMP/ready.png" "$left" "$top")

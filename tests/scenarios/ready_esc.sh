@@ -14,7 +14,6 @@ expect_log_entry last "Runing the application."
 guard_is_free || e2e_fail "the guard was not released"
 expect_rows FILES_TO_COPY A 3
 expect_rows UPDATE_LOG A 1
-backup=$(ls "$PRODUCT"/db/Updatecache.before_repair_on_*)
-cmp -s "$backup" "$E2E_TMP/cache.before" || e2e_fail "the backup differs from the cache as it was"
+expect_backup_unchanged
 expect_only_the_run_log
 echo ok

@@ -8,8 +8,7 @@ provide_client
 make_cache A17 "O'Brien" KEEP
 write_list A17 "O'Brien"
 start_sorvik
-window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
-wait_ready
+window=$(ready_window)
 if [[ -n ${SCREENSHOT:-} ]]; then
     # Repair is enabled right after that entry, and its paint shows nothing to
     # wait on: the picture is the one that stays.
@@ -34,7 +33,6 @@ for table in FILES_TO_COPY UPDATE_CACHE UPDATE_DEPENDENCY UPDATE_LOG; do
 done
 expect_rows FILES_TO_COPY KEEP 3
 expect_rows UPDATE_LOG KEEP 1
-backup=$(ls "$PRODUCT"/db/Updatecache.before_repair_on_*)
-cmp -s "$backup" "$E2E_TMP/cache.before" || e2e_fail "the backup differs from the cache as it was"
+expect_backup_unchanged
 expect_only_the_run_log
 echo ok

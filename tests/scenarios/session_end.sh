@@ -7,8 +7,7 @@ provide_client
 make_cache A
 write_list A
 start_sorvik
-e2e_wait_window "$SORVIK_PID" "$TITLE" 15 >/dev/null
-wait_ready
+ready_window >/dev/null
 # wineboot gives each window a few seconds to answer and leaves out one that
 # did not (under emulation, with the machine busy, that can happen): a
 # session asks again, as a person presses "Shut down" again.

@@ -33,8 +33,7 @@ for sig in TERM INT HUP QUIT USR1; do
     write_list "${ids[@]}"
 
     start_sorvik
-    window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
-    wait_ready
+    window=$(ready_window)
     e2e_press "$window" alt+r
     wait_updates_done 1 20
     kill -s "$sig" "$SORVIK_PID"
@@ -50,12 +49,10 @@ for sig in TERM INT HUP QUIT USR1; do
     done_count=$(e2e_last_entries "$(log_file)" 3 | head -n 1 | sed -E 's/^Update no\. \[([0-9]+)\].*/\1/')
     [[ $done_count =~ ^[0-9]+$ ]] || e2e_fail "SIG$sig: no update line before the stop: $(e2e_last_entries "$(log_file)" 3)"
     next=$((done_count + 1))
-    want=$(printf '%s\n' \
+    expect_last_entries "SIG$sig" \
         "Update no. [$done_count] with ID [K$done_count] - Successfully removed." \
         "ERROR (EQuitRequested) with message: [Stopped by SIG$sig before update no. [$next] with ID [K$next].]." \
-        "Closing the application on SIG$sig.")
-    got=$(e2e_last_entries "$(log_file)" 3)
-    [[ $got == "$want" ]] || e2e_fail "SIG$sig: the log ends with"$'\n'"$got"$'\n'"instead of"$'\n'"$want"
+        "Closing the application on SIG$sig."
     ((done_count > 0 && done_count < COUNT)) || e2e_fail "SIG$sig: stopped after $done_count updates; nothing was tested"
     echo "SIG$sig: stopped after $done_count of $COUNT updates"
 

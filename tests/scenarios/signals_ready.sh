@@ -18,17 +18,12 @@ fresh() {
 # ended_in_order WHAT LAST...: the checks that every orderly end passes; the
 # log's last entries must be LAST...
 ended_in_order() {
-    local what=$1 want got
-    shift
+    local what=$1
     e2e_expect_exit "$SORVIK_PID" 0 15
-    want=$(printf '%s\n' "$@")
-    got=$(e2e_last_entries "$(log_file)" $#)
-    [[ $got == "$want" ]] || e2e_fail "$what: the log ends with"$'\n'"$got"$'\n'"instead of"$'\n'"$want"
+    expect_last_entries "$@"
     guard_is_free || e2e_fail "$what: the guard was not released"
     e2e_validate_database "$CACHE" "$DB_USER"
-    local backup
-    backup=$(ls "$PRODUCT"/db/Updatecache.before_repair_on_*)
-    cmp -s "$backup" "$E2E_TMP/cache.before" || e2e_fail "$what: the backup differs from the cache as it was"
+    expect_backup_unchanged
 }
 
 # no_signal_taken_by_threads: every thread of the program keeps the quit
@@ -48,8 +43,7 @@ no_signal_taken_by_threads() {
 for sig in TERM INT HUP QUIT USR1 USR2; do
     fresh
     start_sorvik
-    e2e_wait_window "$SORVIK_PID" "$TITLE" 15 >/dev/null
-    wait_ready
+    ready_window >/dev/null
     no_signal_taken_by_threads
     kill -s "$sig" "$SORVIK_PID"
     ended_in_order "SIG$sig at the ready window" "Runing the application." "Closing the application on SIG$sig."
@@ -60,8 +54,7 @@ done
 # SIGPIPE is no quit request: the window stays, and Esc ends the run as usual.
 fresh
 start_sorvik
-window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
-wait_ready
+window=$(ready_window)
 kill -s PIPE "$SORVIK_PID"
 # Nothing to wait on: what is checked is that the program does not end.
 sleep 1
@@ -73,8 +66,7 @@ ended_in_order "Esc after SIGPIPE" "Runing the application."
 # The outcome box is up: the program stays until OK, then ends.
 fresh
 start_sorvik
-window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
-wait_ready
+window=$(ready_window)
 e2e_press "$window" alt+r
 box=$(e2e_wait_window "$SORVIK_PID" Information 30)
 # Two signals wait for OK: the first is the one named, whatever its number.
