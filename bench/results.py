@@ -73,7 +73,6 @@ class Results:
         m, lo, hi = self.median(section, case, who), number_text(min(found)), number_text(max(found))
         return f'{rounded(m, places)} ({rounded(lo, places)}-{rounded(hi, places)})'
 
-
     def pairs(self, prefix):
         return ''.join(line + '\n' for line in self.pair_lines if line.startswith(prefix))
 
