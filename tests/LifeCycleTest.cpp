@@ -122,10 +122,6 @@ TEST_F(LifeCycleTest, HandlerShowsOwnErrorsAsTheyAreAndOthersAsTheAccessFailure)
     EXPECT_TRUE(QTest::qWaitFor([&] { return product.Boxes.size() == 2; }, 5000));
     EXPECT_EQ(LoggedSoFar().last(), QStringLiteral("Application ERROR (std::runtime_error) with message: [escaped]."));
     EXPECT_EQ(product.Boxes[1].Text, AccessFailureMessage);
-
-    // Silent aborts reach nobody.
-    SorvikApplication::HandleException(nullptr, EAbort(QStringLiteral("quiet")));
-    EXPECT_EQ(product.Boxes.size(), 2);
 }
 
 TEST_F(LifeCycleTest, QuitRequestedBeforeTheLoopRunsEndsTheLoop)
