@@ -39,19 +39,13 @@ static void InitWindowResources()
     Q_INIT_RESOURCE(window);
 }
 
-// Logs `message` and raises the tool's own error with it.
-[[noreturn]] static void Fail(const QString &message)
-{
-    TfrmSorvikMain::Log(message);
-    throw ESorvikException(message);
-}
-
-// Logs what went wrong, then fails with the access failure, as every refusal
-// of start-up preparation does.
+// Logs what went wrong and the access failure, then raises the tool's own
+// error with the latter, as every refusal of start-up preparation does.
 [[noreturn]] static void FailToAccess(const QString &what)
 {
     TfrmSorvikMain::Log(what);
-    Fail(AccessFailureMessage);
+    TfrmSorvikMain::Log(AccessFailureMessage);
+    throw ESorvikException(AccessFailureMessage);
 }
 
 // "Stopped by SIGTERM before update no. [2] with ID [B]", where the repair
