@@ -27,13 +27,13 @@ int main(int argc, char *argv[])
     // Windows may end the process once the end of the session is answered:
     // the run's end is done before that answer.
     OnSessionEnd([window] { return window->RepairUnderWay(); },
-                 [window] { SorvikApplication::Guarded(window, [window] { window->FormDestroy(); }); });
+                 [window] { window->Finish(); });
     // An error here goes to the application-wide handler; the window is shown all the same.
-    SorvikApplication::Guarded(window, [window] { window->FormCreate(); });
+    window->Start();
     window->show();
     app.exec();
 
-    SorvikApplication::Guarded(window, [window] { window->FormDestroy(); });
+    window->Finish();
     delete window;
     // Whatever the outcome of the run, the program ends with 0.
     return 0;

@@ -117,7 +117,7 @@ TEST_P(RandomIdTest, RepairRemovesExactlyTheRowsOfTheListedIds)
     product.WriteList(list);
     ReadyRun run(product);
     ASSERT_EQ(*run->UpdateIdList(), list) << "the list comes back as written";
-    run->btnApplyFixClick();
+    run.Repair()->click();
     EXPECT_TRUE(run->AllWentWell());
     ASSERT_EQ(product.Boxes.size(), 1) << LoggedSoFar().join('\n').toStdString();
     EXPECT_EQ(product.Boxes[0].Text, Repaired) << LoggedSoFar().join('\n').toStdString();
@@ -147,7 +147,7 @@ TEST_F(IdMatchingTest, IdsMatchAsTheDatabaseComparesThemNeverAsAPrefixOrPattern)
     product.CreateCache(QStringList{QStringLiteral("KB1")} + kept);
     product.WriteList(QStringList{QStringLiteral("KB1 "), QStringLiteral("KB_")});
     ReadyRun run(product);
-    run->btnApplyFixClick();
+    run.Repair()->click();
     EXPECT_TRUE(run->AllWentWell());
     run->close();
     fixture::Connection check(product.CachePath());

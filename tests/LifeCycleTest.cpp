@@ -26,15 +26,15 @@ protected:
 TEST_F(LifeCycleTest, ShowingStartsTheOneShotTimerThatOffersTheRepair)
 {
     WindowRun run;
-    run->FormCreate();
-    EXPECT_FALSE(run->StartupTimer->isActive()) << "disabled at creation";
-    EXPECT_FALSE(run->btnApplyFix->isEnabled());
+    run->Start();
+    EXPECT_FALSE(run.StartupTimer()->isActive()) << "disabled at creation";
+    EXPECT_FALSE(run.Repair()->isEnabled());
     run->show();
-    EXPECT_TRUE(run->StartupTimer->isActive());
-    EXPECT_EQ(run->StartupTimer->interval(), 50);
-    EXPECT_FALSE(run->btnApplyFix->isEnabled()) << "not before the timer";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return run->btnApplyFix->isEnabled(); }, 5000));
-    EXPECT_FALSE(run->StartupTimer->isActive()) << "runs once";
+    EXPECT_TRUE(run.StartupTimer()->isActive());
+    EXPECT_EQ(run.StartupTimer()->interval(), 50);
+    EXPECT_FALSE(run.Repair()->isEnabled()) << "not before the timer";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run.Repair()->isEnabled(); }, 5000));
+    EXPECT_FALSE(run.StartupTimer()->isActive()) << "runs once";
     EXPECT_EQ(LoggedSoFar().last(), QStringLiteral("Runing the application."));
     EXPECT_FALSE(SorvikApplication::Instance()->Terminated());
 }
@@ -43,26 +43,26 @@ TEST_F(LifeCycleTest, TimerAfterAFailedStartUpTellsTheApplicationToEnd)
 {
     QFile::remove(product.CachePath());
     WindowRun run;
-    run->FormCreate();
-    run->StartupTimerTimer();
+    run->Start();
+    EXPECT_FALSE(SorvikApplication::Instance()->Terminated()) << "not before the timer";
+    ASSERT_TRUE(run.ShowUntilTheTimerHasRun());
     EXPECT_EQ(LoggedSoFar().last(), QStringLiteral("Terminating the application."));
     EXPECT_TRUE(SorvikApplication::Instance()->Terminated());
-    EXPECT_FALSE(run->btnApplyFix->isEnabled());
+    EXPECT_FALSE(run.Repair()->isEnabled());
 }
 
 TEST_F(LifeCycleTest, ClosingClosesTheConnectionAndDestroyingReleasesEverythingThenSavesTheLog)
 {
     WindowRun run;
-    run->FormCreate();
-    run->StartupTimerTimer();
-    run->show();
-    run->btnClose->click();
+    run->Start();
+    ASSERT_TRUE(run.ShowUntilTheTimerHasRun());
+    run.Close()->click();
     EXPECT_FALSE(run->isVisible());
     ASSERT_NE(dmUpdateCacheCleaner, nullptr);
     EXPECT_FALSE(dmUpdateCacheCleaner->dbUpdateCache.Connected());
     EXPECT_FALSE(GuardIsFree()) << "the guard lives until the window is destroyed";
 
-    run->FormDestroy();
+    run->Finish();
     EXPECT_TRUE(GuardIsFree());
     EXPECT_EQ(run->AppMutex(), 0u);
     EXPECT_EQ(dmUpdateCacheCleaner, nullptr);
@@ -77,10 +77,11 @@ TEST_F(LifeCycleTest, ClosingBeforeTheModuleExistsTouchesNoDatabase)
 {
     QFile::remove(product.ListPath());
     WindowRun run;
-    run->FormCreate();
+    run->Start();
     run->show();
     EXPECT_TRUE(run->close());
-    EXPECT_NO_THROW(run->FormDestroy());
+    run->Finish();
+    EXPECT_TRUE(product.Boxes.isEmpty()) << "nothing went wrong";
     EXPECT_FALSE(QDir(product.Path(QStringLiteral("log"))).exists());
     run.Window.reset();
 }
@@ -89,9 +90,9 @@ TEST_F(LifeCycleTest, LogThatCannotBeWrittenStillReleasesGuardAndModuleAndReache
 {
     product.WriteFile(QStringLiteral("log"), "in the way");
     WindowRun run;
-    run->FormCreate();
-    run->StartupTimerTimer();
-    SorvikApplication::Guarded(run.Window.get(), [&] { run->FormDestroy(); });
+    run->Start();
+    ASSERT_TRUE(run.ShowUntilTheTimerHasRun());
+    run->Finish();
     EXPECT_TRUE(GuardIsFree());
     EXPECT_EQ(dmUpdateCacheCleaner, nullptr);
     ASSERT_NE(LogList, nullptr) << "kept, so the failure can be recorded";
@@ -108,10 +109,10 @@ TEST_F(LifeCycleTest, LogThatCannotBeWrittenStillReleasesGuardAndModuleAndReache
 TEST_F(LifeCycleTest, HandlerShowsOwnErrorsAsTheyAreAndOthersAsTheAccessFailure)
 {
     WindowRun run;
-    run->FormCreate();
+    run->Start();
     const QStringList before = LoggedSoFar();
 
-    run->SorvikAppEventsException(nullptr, ESorvikException(QStringLiteral("own words")));
+    SorvikApplication::HandleException(run.Window.get(), ESorvikException(QStringLiteral("own words")));
     EXPECT_EQ(LoggedSoFar(), before) << "whoever raised it has logged it";
     ASSERT_EQ(product.Boxes.size(), 1);
     EXPECT_EQ(product.Boxes[0].Text, QStringLiteral("own words"));
@@ -122,10 +123,6 @@ TEST_F(LifeCycleTest, HandlerShowsOwnErrorsAsTheyAreAndOthersAsTheAccessFailure)
     EXPECT_TRUE(QTest::qWaitFor([&] { return product.Boxes.size() == 2; }, 5000));
     EXPECT_EQ(LoggedSoFar().last(), QStringLiteral("Application ERROR (std::runtime_error) with message: [escaped]."));
     EXPECT_EQ(product.Boxes[1].Text, AccessFailureMessage);
-
-    // Silent aborts reach nobody.
-    SorvikApplication::HandleException(nullptr, EAbort(QStringLiteral("quiet")));
-    EXPECT_EQ(product.Boxes.size(), 2);
 }
 
 TEST_F(LifeCycleTest, QuitRequestedBeforeTheLoopRunsEndsTheLoop)

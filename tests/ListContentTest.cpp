@@ -68,7 +68,7 @@ TEST_F(ListContentTest, ListContentNeverBecomesAPathOrACommand)
         ReadyRun run(product);
         EXPECT_TRUE(UpdateCachePath.startsWith(product.Path()));
         EXPECT_TRUE(UpdateCacheBackupPath.startsWith(product.Path(QStringLiteral("db/"))));
-        run->btnApplyFixClick();
+        run.Repair()->click();
         EXPECT_EQ(product.Boxes.size(), 1);
         EXPECT_EQ(product.Boxes.first().Text, Repaired);
         run->close();

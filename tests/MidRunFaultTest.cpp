@@ -62,9 +62,9 @@ TEST_P(MidRunFaultTest, StopsThereWithTheStepsBeforeItDoneAndNothingElseTouched)
     int progressAtTheBox = -1;
     MessageBoxSeam boxes([&](MessageKind kind, const QString &text) {
         product.Boxes.append({kind, text});
-        progressAtTheBox = run->ProgressBar1->value();
+        progressAtTheBox = run.Progress()->value();
     });
-    run->btnApplyFixClick();
+    run.Repair()->click();
 
     const int stepsDone = 4 * fault.failingUpdate + fault.failingTable;
     EXPECT_FALSE(run->AllWentWell());
@@ -72,8 +72,8 @@ TEST_P(MidRunFaultTest, StopsThereWithTheStepsBeforeItDoneAndNothingElseTouched)
     EXPECT_EQ(product.Boxes[0].Kind, MessageKind::Error);
     EXPECT_EQ(product.Boxes[0].Text, NotRepaired);
     EXPECT_EQ(progressAtTheBox, stepsDone);
-    EXPECT_EQ(run->ProgressBar1->value(), stepsDone) << "not filled after a failure";
-    EXPECT_FALSE(run->btnApplyFix->isEnabled());
+    EXPECT_EQ(run.Progress()->value(), stepsDone) << "not filled after a failure";
+    EXPECT_FALSE(run.Repair()->isEnabled());
     EXPECT_FALSE(dmUpdateCacheCleaner->trnsUpdateCache.Active()) << "nothing left running";
 
     QStringList expectedLog;

@@ -136,7 +136,7 @@ TEST_P(FullDiskStartupTest, BackupThatDoesNotFitStopsTheRunBeforeTheDatabase)
     disk.LeaveFree((cacheSize - 1) / 4096 * 4096);
 
     WindowRun run;
-    run->FormCreate();
+    run->Start();
     EXPECT_TRUE(run->TerminateApplication());
     EXPECT_EQ(dmUpdateCacheCleaner, nullptr) << "no repair without a whole backup";
     const QStringList log = LoggedSoFar();
@@ -160,7 +160,7 @@ TEST_F(NothingLostTest, BackupOfAPrivateCacheIsPrivate)
     product.WriteList(QStringList{QStringLiteral("A")});
     ASSERT_EQ(::chmod(QFile::encodeName(product.CachePath()).constData(), 0600), 0);
     WindowRun run;
-    run->FormCreate();
+    run->Start();
     ASSERT_FALSE(run->TerminateApplication());
     EXPECT_EQ(ModeOf(UpdateCacheBackupPath), 0600u);
 }
@@ -175,7 +175,7 @@ TEST_F(NothingLostTest, LinksAtTheBackupNamesAreReplacedNeverWrittenThrough)
         ASSERT_TRUE(QFile::link(Victim(), name));
 
     WindowRun run;
-    run->FormCreate();
+    run->Start();
     ASSERT_FALSE(run->TerminateApplication()) << LoggedSoFar().join('\n').toStdString();
     EXPECT_EQ(ReadAll(Victim()), QByteArray("another user's file"));
     ASSERT_TRUE(names.contains(UpdateCacheBackupPath));
@@ -273,14 +273,14 @@ TEST_F(NothingLostTest, FailedSaveAtTheEndOfARepairKeepsEveryEntry)
     whole << QStringLiteral("Done.");
     {
         WindowRun run;
-        run->FormCreate();
-        run->StartupTimerTimer();
+        run->Start();
+        ASSERT_TRUE(run.ShowUntilTheTimerHasRun());
         const QString unfinished = UnfinishedFile(product);
         disk.LeaveFree(0);
-        run->btnApplyFixClick();
+        run.Repair()->click();
         ASSERT_EQ(LogList->size(), whole.size());
 
-        SorvikApplication::Guarded(run.Window.get(), [&] { run->FormDestroy(); });
+        run->Finish();
         ASSERT_EQ(product.Boxes.size(), 2);
         EXPECT_EQ(product.Boxes[1].Text, AccessFailureMessage);
         ASSERT_EQ(LogList->size(), whole.size() + 1) << "the failed save is recorded too";
@@ -469,7 +469,9 @@ TEST_F(NothingLostTest, GuardThatCannotBeOpenedSaysWhyAfterTheUsualEntry)
     const QString lock = GuardLockFilePath(AppMutexName);
     ASSERT_TRUE(QFile::link(Victim(), lock));
     WindowRun run;
-    EXPECT_THROW(run->FormCreate(), ESorvikException);
+    run->Start();
+    ASSERT_EQ(product.Boxes.size(), 1) << "the tool's own error, shown as it is";
+    EXPECT_EQ(product.Boxes[0].Text, AlreadyRunning);
     EXPECT_EQ(LoggedSoFar(),
               (QStringList{AlreadyRunning,
                            QStringLiteral("The instance guard could not be opened: ") + lock +

@@ -80,12 +80,12 @@ RunOutputs RunAsTheProgramDoes(ProductFolder &product)
     StderrCapture capture;
     {
         WindowRun run;
-        SorvikApplication::Guarded(run.Window.get(), [&] { run->FormCreate(); });
-        SorvikApplication::Guarded(run.Window.get(), [&] { run->StartupTimerTimer(); });
-        if (run->btnApplyFix->isEnabled())
-            SorvikApplication::Guarded(run.Window.get(), [&] { run->btnApplyFixClick(); });
+        run->Start();
+        EXPECT_TRUE(run.ShowUntilTheTimerHasRun());
+        if (run.Repair()->isEnabled())
+            run.Repair()->click();
         run->close();
-        SorvikApplication::Guarded(run.Window.get(), [&] { run->FormDestroy(); });
+        run->Finish();
         out.Log = LoggedSoFar();
     }
     out.Stderr = capture.Release();

@@ -69,7 +69,7 @@ TEST_F(RepairTest, WholeRunWithOneIdLogsExactlyItsEntries)
     product.WriteList(QStringList{QStringLiteral("A17")});
     {
         ReadyRun run(product);
-        run->btnApplyFixClick();
+        run.Repair()->click();
         EXPECT_TRUE(run->AllWentWell());
         run->close();
     }
@@ -101,9 +101,9 @@ TEST_F(RepairTest, TwoIdsInListOrderAndDoneOnlyAfterOk)
         MessageBoxSeam boxes([&](MessageKind kind, const QString &text) {
             p.Boxes.append({kind, text});
             atTheBox = LoggedSoFar().mid(before);
-            EXPECT_EQ(run->ProgressBar1->value(), run->ProgressBar1->maximum());
+            EXPECT_EQ(run.Progress()->value(), run.Progress()->maximum());
         });
-        run->btnApplyFixClick();
+        run.Repair()->click();
 
         QStringList expected = RemoveUpdateLines(ids[0]);
         expected << UpdateLine(1, ids[0]) << RemoveUpdateLines(ids[1]) << UpdateLine(2, ids[1]);
@@ -111,8 +111,8 @@ TEST_F(RepairTest, TwoIdsInListOrderAndDoneOnlyAfterOk)
         expected << QStringLiteral("Done.");
         EXPECT_EQ(LoggedSoFar().mid(before), expected);
         EXPECT_TRUE(run->AllWentWell());
-        EXPECT_FALSE(run->btnApplyFix->isEnabled());
-        EXPECT_TRUE(run->btnClose->isEnabled());
+        EXPECT_FALSE(run.Repair()->isEnabled());
+        EXPECT_TRUE(run.Close()->isEnabled());
         ASSERT_EQ(p.Boxes.size(), 1);
         EXPECT_EQ(p.Boxes[0].Text, Repaired);
     }
@@ -127,7 +127,7 @@ TEST_F(RepairTest, IdTheCodePageCannotCarryStopsTheRunBeforeAnyOfItsStatements)
     product.WriteList(QByteArray("A\nCaf\xE9\nZ\n"));
     ReadyRun run(product);
     const qsizetype before = LoggedSoFar().size();
-    run->btnApplyFixClick();
+    run.Repair()->click();
 
     const QStringList log = LoggedSoFar().mid(before);
     QStringList expected = RemoveUpdateLines(QStringLiteral("A"));
@@ -138,7 +138,7 @@ TEST_F(RepairTest, IdTheCodePageCannotCarryStopsTheRunBeforeAnyOfItsStatements)
     EXPECT_TRUE(log.last().startsWith(QStringLiteral("ERROR (ESorvikException) with message: [The update ID [Caf")));
     ASSERT_EQ(product.Boxes.size(), 1);
     EXPECT_EQ(product.Boxes[0].Text, NotRepaired);
-    EXPECT_EQ(run->ProgressBar1->value(), 4);
+    EXPECT_EQ(run.Progress()->value(), 4);
 
     dmUpdateCacheCleaner->dbUpdateCache.Close();
     fixture::Connection check(product.CachePath());

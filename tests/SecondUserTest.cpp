@@ -58,7 +58,7 @@ TEST_F(SecondUserTest, BackupOfAGroupPrivateCacheCannotBeReadByTheCreatorsGroup)
     Chown(product.CachePath(), 0, peer.PrivateGid(), 0640);
     {
         WindowRun run;
-        run->FormCreate();
+        run->Start();
         ASSERT_FALSE(run->TerminateApplication()) << LoggedSoFar().join('\n').toStdString();
     }
     const struct stat backup = StatOf(UpdateCacheBackupPath);

@@ -45,7 +45,7 @@ TEST_F(SettingsFileTest, SettingsFileThatOthersCanReadStopsBeforeTheDatabaseOpen
         const QByteArray before = Digest(p.CachePath());
         {
             WindowRun run;
-            run->FormCreate();
+            run->Start();
             EXPECT_TRUE(run->TerminateApplication());
             ASSERT_NE(dmUpdateCacheCleaner, nullptr);
             EXPECT_FALSE(dmUpdateCacheCleaner->dbUpdateCache.Connected());

@@ -35,14 +35,14 @@ TEST_F(StartupTest, NoListOrAnEmptyOneDoesNothingAtAll)
         product.CreateCache({QStringLiteral("A")});
         {
             WindowRun run;
-            run->FormCreate();
+            run->Start();
             EXPECT_TRUE(run->TerminateApplication());
             EXPECT_EQ(LogList, nullptr);
             EXPECT_EQ(run->AppMutex(), 0u);
             EXPECT_EQ(dmUpdateCacheCleaner, nullptr);
-            EXPECT_EQ(run->ProgressBar1->maximum(), 16);
-            EXPECT_EQ(run->ProgressBar1->value(), 8);
-            EXPECT_EQ(run->lblUpdCacheLocation->text(), QStringLiteral("%s"));
+            EXPECT_EQ(run.Progress()->maximum(), 16);
+            EXPECT_EQ(run.Progress()->value(), 8);
+            EXPECT_EQ(run.Location()->text(), QStringLiteral("%s"));
         }
         EXPECT_TRUE(product.Backups().isEmpty());
         EXPECT_FALSE(QDir(product.Path(QStringLiteral("log"))).exists());
@@ -58,16 +58,16 @@ TEST_F(StartupTest, ReadyAfterEveryStep)
     const QByteArray before = Digest(product.CachePath());
     const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
     WindowRun run;
-    run->FormCreate();
+    run->Start();
 
     EXPECT_FALSE(run->TerminateApplication());
     EXPECT_FALSE(run->AllWentWell());
     ASSERT_NE(run->UpdateIdList(), nullptr);
     EXPECT_EQ(*run->UpdateIdList(), (QStringList{"A", "B", "C"}));
-    EXPECT_EQ(run->ProgressBar1->minimum(), 0);
-    EXPECT_EQ(run->ProgressBar1->maximum(), 12);
-    EXPECT_EQ(run->ProgressBar1->value(), 0);
-    EXPECT_EQ(run->lblUpdCacheLocation->text(), product.CachePath());
+    EXPECT_EQ(run.Progress()->minimum(), 0);
+    EXPECT_EQ(run.Progress()->maximum(), 12);
+    EXPECT_EQ(run.Progress()->value(), 0);
+    EXPECT_EQ(run.Location()->text(), product.CachePath());
     EXPECT_EQ(UpdateCachePath, product.CachePath());
     ASSERT_NE(LogList, nullptr);
     EXPECT_EQ(LoggedSoFar(),
@@ -102,12 +102,7 @@ TEST_F(StartupTest, GuardHeldElsewhereStopsBeforeTheBackupAndTheDatabase)
     product.WriteList(QStringList{QStringLiteral("A")});
     Holder holder(QStringLiteral("guard"), AppMutexName);
     WindowRun run;
-    try {
-        run->FormCreate();
-        FAIL() << "no error";
-    } catch (const ESorvikException &e) {
-        EXPECT_EQ(e.Message(), AlreadyRunning);
-    }
+    run->Start();
     EXPECT_TRUE(run->TerminateApplication());
     EXPECT_NE(run->AppMutex(), 0u) << "the handle is kept although not owned";
     ASSERT_NE(LogList, nullptr);
@@ -115,17 +110,22 @@ TEST_F(StartupTest, GuardHeldElsewhereStopsBeforeTheBackupAndTheDatabase)
               QStringList{AlreadyRunning});
     EXPECT_EQ(dmUpdateCacheCleaner, nullptr);
     EXPECT_TRUE(product.Backups().isEmpty());
-    EXPECT_TRUE(product.Boxes.isEmpty()) << "the application-wide handler shows it, not start-up";
+    // The application-wide handler shows the tool's own error as it is, and
+    // logs nothing more; start-up shows no box of its own.
+    ASSERT_EQ(product.Boxes.size(), 1);
+    EXPECT_EQ(product.Boxes[0].Kind, MessageKind::Error);
+    EXPECT_EQ(product.Boxes[0].Text, AlreadyRunning);
+    EXPECT_TRUE(SorvikApplication::Instance()->Terminated());
 }
 
 TEST_F(StartupTest, MissingCacheSaysWhereItLooked)
 {
     product.WriteList(QStringList{QStringLiteral("A")});
     WindowRun run;
-    run->FormCreate();
+    run->Start();
     EXPECT_TRUE(run->TerminateApplication());
     const QString notFound = QStringLiteral("File not found: [") + product.CachePath() + QStringLiteral("].");
-    EXPECT_EQ(run->lblUpdCacheLocation->text(), notFound);
+    EXPECT_EQ(run.Location()->text(), notFound);
     ASSERT_NE(LogList, nullptr);
     EXPECT_EQ(LoggedSoFar(),
               (QStringList{notFound, AccessFailureMessage, ErrorLine("ESorvikException", AccessFailureMessage),
@@ -183,7 +183,7 @@ TEST_F(StartupTest, ConnectionFailuresEndInTheTrapWithTheCacheUntouched)
         const QByteArray before = Digest(p.CachePath());
         {
             WindowRun run;
-            run->FormCreate();
+            run->Start();
             EXPECT_TRUE(run->TerminateApplication());
             ASSERT_NE(LogList, nullptr);
             const QStringList log = LoggedSoFar();
@@ -195,7 +195,7 @@ TEST_F(StartupTest, ConnectionFailuresEndInTheTrapWithTheCacheUntouched)
             EXPECT_EQ(log[1], AccessFailureMessage);
             ASSERT_EQ(p.Boxes.size(), 1);
             EXPECT_EQ(p.Boxes[0].Text, AccessFailureMessage);
-            EXPECT_EQ(run->lblUpdCacheLocation->text(), QStringLiteral("%s"));
+            EXPECT_EQ(run.Location()->text(), QStringLiteral("%s"));
             ASSERT_EQ(p.Backups().size(), 1) << "the backup comes before any database access";
             EXPECT_EQ(Digest(p.Path(QStringLiteral("db/")) + p.Backups().first()), before);
         }
@@ -218,16 +218,16 @@ TEST_F(StartupTest, FailedConnectionTestIsLoggedAndTheRunStillBecomesReady)
         other.Execute(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
                                      "AND MON$SYSTEM_FLAG = 0"));
     });
-    run->FormCreate();
+    run->Start();
     EXPECT_EQ(LoggedSoFar(), (QStringList{QStringLiteral("Database connection opened to: [") + product.CachePath() + "].",
                                           QStringLiteral("Database connection test FAILED...")}));
     EXPECT_FALSE(run->TerminateApplication());
     EXPECT_FALSE(dmUpdateCacheCleaner->dbUpdateCache.Connected()) << "the failed test closed the connection";
     EXPECT_TRUE(product.Boxes.isEmpty());
-    run->StartupTimerTimer();
-    EXPECT_TRUE(run->btnApplyFix->isEnabled()) << "ready";
+    ASSERT_TRUE(run.ShowUntilTheTimerHasRun());
+    EXPECT_TRUE(run.Repair()->isEnabled()) << "ready";
     // The repair then fails with the client's error, and says so.
-    run->btnApplyFixClick();
+    run.Repair()->click();
     EXPECT_EQ(LoggedSoFar().mid(3), (QStringList{QStringLiteral("Start the Transaction."),
                                                  ErrorLine(QStringLiteral("EIBClientError"), QStringLiteral("Database not open."))}));
     ASSERT_EQ(product.Boxes.size(), 1);
@@ -247,7 +247,7 @@ TEST_F(StartupTest, MissingClientLibraryIsAConnectionFailure)
               0);
     product.WriteList(QStringList{QStringLiteral("A")});
     WindowRun run;
-    run->FormCreate();
+    run->Start();
     EXPECT_TRUE(run->TerminateApplication());
     ASSERT_NE(LogList, nullptr);
     const QStringList log = LoggedSoFar();
@@ -267,7 +267,7 @@ TEST_F(StartupTest, FailedBackupStopsBeforeTheDatabase)
     product.BlockTheNextBackups();
     const QStringList dbFolderBefore = FolderEntries(product.Path(QStringLiteral("db")));
     WindowRun run;
-    run->FormCreate();
+    run->Start();
     EXPECT_TRUE(run->TerminateApplication());
     EXPECT_EQ(dmUpdateCacheCleaner, nullptr) << "the database is not opened";
     ASSERT_NE(LogList, nullptr);
@@ -294,7 +294,7 @@ TEST_F(StartupTest, ProgramNameGivesTheListName)
     product.WriteList(QByteArray()); // Sorvik.lst must not be the one read
     ProgramFileSeam other(product.Path(QStringLiteral("Other.exe")));
     WindowRun run;
-    run->FormCreate();
+    run->Start();
     EXPECT_FALSE(run->TerminateApplication());
     EXPECT_EQ(*run->UpdateIdList(), QStringList{QStringLiteral("A")});
 }
@@ -305,10 +305,15 @@ TEST_F(StartupTest, UnreadableListLeavesFormCreateBeforeTheRunLog)
     // Opens, but every read fails: a read fault that even root gets.
     ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), product.ListPath()));
     WindowRun run;
-    EXPECT_THROW(run->FormCreate(), EFOpenError);
+    run->Start();
     EXPECT_EQ(LogList, nullptr);
     EXPECT_TRUE(run->TerminateApplication());
     EXPECT_TRUE(product.Backups().isEmpty());
+    // Not start-up's own trap, which would have logged: the application-wide
+    // handler's box for an error other than the tool's own.
+    ASSERT_EQ(product.Boxes.size(), 1);
+    EXPECT_EQ(product.Boxes[0].Text, AccessFailureMessage);
+    EXPECT_TRUE(SorvikApplication::Instance()->Terminated());
 }
 
 TEST_F(StartupTest, CacheThatIsNoLongerTheFileBackedUpIsNotOpened)
@@ -322,7 +327,7 @@ TEST_F(StartupTest, CacheThatIsNoLongerTheFileBackedUpIsNotOpened)
     AfterCopySeam swap([&] { ASSERT_TRUE(::rename(QFile::encodeName(other).constData(),
                                                   QFile::encodeName(product.CachePath()).constData()) == 0); });
     WindowRun run;
-    run->FormCreate();
+    run->Start();
     EXPECT_TRUE(run->TerminateApplication());
     EXPECT_TRUE(dmUpdateCacheCleaner == nullptr || !dmUpdateCacheCleaner->dbUpdateCache.Connected());
     const QStringList log = LoggedSoFar();
@@ -349,7 +354,7 @@ TEST_F(StartupTest, ListCutAtANulSaysWhereReadingStopped)
                           Case{QByteArray("\0A\n", 3), {}, 1}, Case{QByteArray("A\nB\n"), {"A", "B"}, 0}}) {
         product.WriteList(c.list);
         WindowRun run;
-        run->FormCreate();
+        run->Start();
         EXPECT_EQ(*run->UpdateIdList(), c.ids) << c.list.toStdString();
         const QStringList log = LoggedSoFar();
         const QString note = QStringLiteral("Reading of the list [") + product.ListPath() +

@@ -10,11 +10,11 @@ namespace {
 // one-shot start-up timer has run.
 void BringUp(WindowRun &run)
 {
-    run->FormCreate();
+    run->Start();
     ASSERT_FALSE(run->TerminateApplication());
     run->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(run.Window.get()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return run->btnApplyFix->isEnabled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.Repair()->isEnabled(); }, 5000));
 }
 
 class WindowTest : public testing::Test
@@ -44,40 +44,46 @@ TEST_F(WindowTest, ControlsStandWhereTheyBelongWithTheirSettings)
         QWidget *widget;
         QRect rect;
     };
-    for (const Place &p : {Place{w.imgBroomPic, {7, 8, 105, 105}}, Place{w.lblUpdCacheHeader, {118, 12, 365, 13}},
-                           Place{w.lblUpdCacheLocation, {118, 31, 365, 14}}, Place{w.ProgressBar1, {118, 59, 365, 17}},
-                           Place{w.btnApplyFix, {282, 88, 118, 25}}, Place{w.btnClose, {406, 88, 77, 25}}})
+    QLabel *const picture = run.Find<QLabel>("imgBroomPic");
+    QLabel *const header = run.Find<QLabel>("lblUpdCacheHeader");
+    QLabel *const location = run.Location();
+    QProgressBar *const progress = run.Progress();
+    QPushButton *const repair = run.Repair();
+    QPushButton *const close = run.Close();
+    for (const Place &p : {Place{picture, {7, 8, 105, 105}}, Place{header, {118, 12, 365, 13}},
+                           Place{location, {118, 31, 365, 14}}, Place{progress, {118, 59, 365, 17}},
+                           Place{repair, {282, 88, 118, 25}}, Place{close, {406, 88, 77, 25}}})
         EXPECT_EQ(p.widget->geometry(), p.rect) << p.widget->objectName().toStdString();
 
-    EXPECT_EQ(w.lblUpdCacheHeader->text(), QStringLiteral("Update cache:"));
-    EXPECT_TRUE(w.lblUpdCacheHeader->font().bold());
+    EXPECT_EQ(header->text(), QStringLiteral("Update cache:"));
+    EXPECT_TRUE(header->font().bold());
     // What is drawn, not only what is asked for: the real Tahoma (or its metric twin), bold.
-    EXPECT_EQ(QFontInfo(w.lblUpdCacheLocation->font()).family(), QStringLiteral("Tahoma"));
-    EXPECT_TRUE(QFontInfo(w.lblUpdCacheHeader->font()).bold());
-    EXPECT_EQ(QFontInfo(w.lblUpdCacheHeader->font()).pixelSize(), 11);
-    EXPECT_EQ(w.lblUpdCacheLocation->text(), QStringLiteral("%s"));
-    EXPECT_EQ(w.ProgressBar1->minimum(), 0);
-    EXPECT_EQ(w.ProgressBar1->maximum(), 16);
-    EXPECT_EQ(w.ProgressBar1->value(), 8);
-    EXPECT_FALSE(w.ProgressBar1->isTextVisible());
-    EXPECT_EQ(w.btnApplyFix->text(), QStringLiteral("&Repair Update Cache"));
-    EXPECT_TRUE(w.btnApplyFix->isDefault());
-    EXPECT_FALSE(w.btnApplyFix->isEnabled());
-    EXPECT_EQ(w.btnClose->text(), QStringLiteral("&Close"));
-    EXPECT_TRUE(w.btnClose->isEnabled());
-    EXPECT_TRUE(w.btnApplyFix->icon().isNull());
-    EXPECT_TRUE(w.btnClose->icon().isNull());
+    EXPECT_EQ(QFontInfo(location->font()).family(), QStringLiteral("Tahoma"));
+    EXPECT_TRUE(QFontInfo(header->font()).bold());
+    EXPECT_EQ(QFontInfo(header->font()).pixelSize(), 11);
+    EXPECT_EQ(location->text(), QStringLiteral("%s"));
+    EXPECT_EQ(progress->minimum(), 0);
+    EXPECT_EQ(progress->maximum(), 16);
+    EXPECT_EQ(progress->value(), 8);
+    EXPECT_FALSE(progress->isTextVisible());
+    EXPECT_EQ(repair->text(), QStringLiteral("&Repair Update Cache"));
+    EXPECT_TRUE(repair->isDefault());
+    EXPECT_FALSE(repair->isEnabled());
+    EXPECT_EQ(close->text(), QStringLiteral("&Close"));
+    EXPECT_TRUE(close->isEnabled());
+    EXPECT_TRUE(repair->icon().isNull());
+    EXPECT_TRUE(close->icon().isNull());
 
     // The picture: 100 x 100, stretched, white made see-through.
-    ASSERT_FALSE(w.imgBroomPic->pixmap().isNull());
-    EXPECT_EQ(w.imgBroomPic->pixmap().size(), QSize(100, 100));
-    EXPECT_TRUE(w.imgBroomPic->hasScaledContents());
-    EXPECT_TRUE(w.imgBroomPic->pixmap().hasAlpha());
-    EXPECT_EQ(w.imgBroomPic->pixmap().toImage().pixelColor(0, 99).alpha(), 0);
+    ASSERT_FALSE(picture->pixmap().isNull());
+    EXPECT_EQ(picture->pixmap().size(), QSize(100, 100));
+    EXPECT_TRUE(picture->hasScaledContents());
+    EXPECT_TRUE(picture->pixmap().hasAlpha());
+    EXPECT_EQ(picture->pixmap().toImage().pixelColor(0, 99).alpha(), 0);
 
     // Tab order: progress bar, Repair, Close.
-    EXPECT_EQ(w.ProgressBar1->nextInFocusChain(), w.btnApplyFix);
-    EXPECT_EQ(w.btnApplyFix->nextInFocusChain(), w.btnClose);
+    EXPECT_EQ(progress->nextInFocusChain(), repair);
+    EXPECT_EQ(repair->nextInFocusChain(), close);
 }
 
 TEST_F(WindowTest, CloseHasTheFocusAndEscOrAltCCloseTheWindow)
@@ -88,9 +94,9 @@ TEST_F(WindowTest, CloseHasTheFocusAndEscOrAltCCloseTheWindow)
         p.WriteList(QStringList{QStringLiteral("A")});
         WindowRun run;
         BringUp(run);
-        EXPECT_EQ(QApplication::focusWidget(), run->btnClose);
+        EXPECT_EQ(QApplication::focusWidget(), run.Close());
         // Esc also from another control than the Close button.
-        run->btnApplyFix->setFocus();
+        run.Repair()->setFocus();
         QTest::keyClick(run->windowHandle(), key.first, key.second);
         // A mnemonic animates the click: it lands a moment later.
         EXPECT_TRUE(QTest::qWaitFor([&] { return !run->isVisible(); }, 3000));
@@ -120,16 +126,16 @@ TEST_F(WindowTest, AltRAndReturnPressRepairAndReturnOnCloseCloses)
         p.WriteList(QStringList{QStringLiteral("A")});
         WindowRun run;
         BringUp(run);
-        ASSERT_EQ(QApplication::focusWidget(), run->btnClose);
+        ASSERT_EQ(QApplication::focusWidget(), run.Close());
         if (c.focusOnTheBar) {
-            run->ProgressBar1->setFocus();
-            ASSERT_EQ(QApplication::focusWidget(), run->ProgressBar1);
+            run.Progress()->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), run.Progress());
         }
         QTest::keyClick(run->windowHandle(), c.key, c.modifiers);
         if (c.repairs) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return p.Boxes.size() == 1; }, 3000));
             EXPECT_EQ(p.Boxes[0].Text, Repaired);
-            EXPECT_FALSE(run->btnApplyFix->isEnabled());
+            EXPECT_FALSE(run.Repair()->isEnabled());
             EXPECT_TRUE(run->isVisible());
         } else {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !run->isVisible(); }, 3000));
@@ -143,10 +149,10 @@ TEST_F(WindowTest, LongPathIsCutOffAndTheWindowKeepsItsSize)
 {
     WindowRun run;
     run->show();
-    run->lblUpdCacheLocation->setText(QStringLiteral("/") + QString(400, QLatin1Char('x')) + QStringLiteral("/db/Updatecache.fdb"));
+    run.Location()->setText(QStringLiteral("/") + QString(400, QLatin1Char('x')) + QStringLiteral("/db/Updatecache.fdb"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(run->lblUpdCacheLocation->geometry(), QRect(118, 31, 365, 14));
-    EXPECT_FALSE(run->lblUpdCacheLocation->wordWrap());
+    EXPECT_EQ(run.Location()->geometry(), QRect(118, 31, 365, 14));
+    EXPECT_FALSE(run.Location()->wordWrap());
     EXPECT_EQ(run->size(), QSize(491, 126));
 }
 

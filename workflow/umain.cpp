@@ -1,4 +1,5 @@
 #include "workflow/umain.h"
+#include "ui_umain.h"
 
 #include "database/uUpdateCacheCleanerDataModule.h"
 #include "platform/ib/IBDatabase.h"
@@ -38,11 +39,28 @@ static void InitWindowResources()
     Q_INIT_RESOURCE(window);
 }
 
-TfrmSorvikMain::TfrmSorvikMain(QWidget *parent) : QDialog(parent)
+// Logs what went wrong and the access failure, then raises the tool's own
+// error with the latter, as every refusal of start-up preparation does.
+[[noreturn]] static void FailToAccess(const QString &what)
+{
+    TfrmSorvikMain::Log(what);
+    TfrmSorvikMain::Log(AccessFailureMessage);
+    throw ESorvikException(AccessFailureMessage);
+}
+
+// "Stopped by SIGTERM before update no. [2] with ID [B]", where the repair
+// stops when asked to end.
+static QString StoppedAt(int signal, const QString &where, int n, const QString &id)
+{
+    return QStringLiteral("Stopped by ") + QuitSignals::Name(signal) + where + QStringLiteral(" update no. [") +
+           QString::number(n) + QStringLiteral("] with ID [") + id + QLatin1Char(']');
+}
+
+TfrmSorvikMain::TfrmSorvikMain(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmSorvikMain>())
 {
     InitWindowResources();
     setFont(WindowFont());
-    setupUi(this);
+    ui->setupUi(this);
 
     // A fixed single border with the system menu and close box only, always on top.
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -61,7 +79,7 @@ TfrmSorvikMain::TfrmSorvikMain(QWidget *parent) : QDialog(parent)
         const QImage image = broom.toImage();
         const QColor transparent = image.pixelColor(0, image.height() - 1);
         broom.setMask(QBitmap::fromImage(image.createMaskFromColor(transparent.rgb(), Qt::MaskInColor)));
-        imgBroomPic->setPixmap(broom);
+        ui->imgBroomPic->setPixmap(broom);
     }
 
     StartupTimer = new QTimer(this);
@@ -77,11 +95,11 @@ TfrmSorvikMain::TfrmSorvikMain(QWidget *parent) : QDialog(parent)
 
     auto *buttonStyle = new TButtonStyle;
     buttonStyle->setParent(this);
-    btnApplyFix->setStyle(buttonStyle);
-    btnClose->setStyle(buttonStyle);
+    ui->btnApplyFix->setStyle(buttonStyle);
+    ui->btnClose->setStyle(buttonStyle);
 
     // Repair is the default button but starts disabled: the window opens on Close.
-    btnClose->setFocus();
+    ui->btnClose->setFocus();
 
     frmSorvikMain = this;
 }
@@ -90,6 +108,17 @@ TfrmSorvikMain::~TfrmSorvikMain()
 {
     if (frmSorvikMain == this)
         frmSorvikMain = nullptr;
+}
+
+void TfrmSorvikMain::Start()
+{
+    // Never out of a constructor: the handler needs the whole window.
+    SorvikApplication::Guarded(this, [this] { FormCreate(); });
+}
+
+void TfrmSorvikMain::Finish()
+{
+    SorvikApplication::Guarded(this, [this] { FormDestroy(); });
 }
 
 void TfrmSorvikMain::Log(const QString &AMessage)
@@ -102,7 +131,7 @@ void TfrmSorvikMain::SignalProgressStep()
     // The repair keeps the message loop busy, so the bar must paint now, not
     // when the loop is free again: it repaints at once whenever the step
     // changes its filled width, and only then.
-    ProgressBar1->SetValueShown(ProgressBar1->value() + 1);
+    ui->ProgressBar1->SetValueShown(ui->ProgressBar1->value() + 1);
 }
 
 bool TfrmSorvikMain::CreateAppMutex(QString *reason)
@@ -124,118 +153,153 @@ void TfrmSorvikMain::ReleaseAppMutex()
 
 void TfrmSorvikMain::FormCreate()
 {
-    FAllWentWell = false;
-    FTerminateApplication = true;
-    QString message;
-
+    ResetVerdict();
     const QString programFolder = ProgramFolder();
     const QString listPath = ChangeFileExt(ProgramFilePath(), QStringLiteral(".lst"));
-    if (!QFileInfo(listPath).isFile())
-        return;
-
-    FUpdateIdList = std::make_unique<QStringList>();
     qsizetype nulLine = 0;
-    *FUpdateIdList = LoadTextFileLines(listPath, &nulLine);
-    if (FUpdateIdList->isEmpty())
+    if (!LoadUpdateList(listPath, &nulLine))
         return;
-
-    ProgressBar1->setMaximum(4 * static_cast<int>(FUpdateIdList->size()));
-    ProgressBar1->setMinimum(0);
-    ProgressBar1->setValue(ProgressBar1->minimum());
-
+    SizeProgress();
     CreateRunLog(programFolder);
+    TakeInstanceGuard();
+    NoteListCutAtNul(listPath, nulLine);
 
-    QString guardFailure;
-    if (!CreateAppMutex(&guardFailure)) {
-        message = QStringLiteral("An instance of this application or an instance of Vestrel is already running.");
-        Log(message);
-        // A guard that could not even be opened is no running instance: say why.
-        if (!guardFailure.isEmpty())
-            Log(QStringLiteral("The instance guard could not be opened: ") + guardFailure);
-        throw ESorvikException(message);
+    try {
+        LocateUpdateCache(programFolder);
+        RequireUpdateCache();
+        const FileIdentity backedUp = BackUpUpdateCache();
+        CreateDataModule();
+        OpenConnection(backedUp);
+        ShowConnectedCache();
+        TestConnection();
+        FTerminateApplication = false;
+    } catch (const std::exception &E) {
+        ReportStartupFailure(E);
     }
+}
 
-    // Reading stops at a NUL: a "repaired" box must not be read as "every
-    // line of the file was done".
+void TfrmSorvikMain::ResetVerdict()
+{
+    FAllWentWell = false;
+    FTerminateApplication = true;
+}
+
+bool TfrmSorvikMain::LoadUpdateList(const QString &listPath, qsizetype *nulLine)
+{
+    if (!QFileInfo(listPath).isFile())
+        return false;
+    FUpdateIdList = std::make_unique<QStringList>();
+    *FUpdateIdList = LoadTextFileLines(listPath, nulLine);
+    return !FUpdateIdList->isEmpty();
+}
+
+void TfrmSorvikMain::SizeProgress()
+{
+    ui->ProgressBar1->setMaximum(4 * static_cast<int>(FUpdateIdList->size()));
+    ui->ProgressBar1->setMinimum(0);
+    ui->ProgressBar1->setValue(ui->ProgressBar1->minimum());
+}
+
+void TfrmSorvikMain::TakeInstanceGuard()
+{
+    QString guardFailure;
+    if (CreateAppMutex(&guardFailure))
+        return;
+    const QString message =
+        QStringLiteral("An instance of this application or an instance of Vestrel is already running.");
+    Log(message);
+    // A guard that could not even be opened is no running instance: say why.
+    if (!guardFailure.isEmpty())
+        Log(QStringLiteral("The instance guard could not be opened: ") + guardFailure);
+    throw ESorvikException(message);
+}
+
+void TfrmSorvikMain::NoteListCutAtNul(const QString &listPath, qsizetype nulLine)
+{
+    // A "repaired" box must not be read as "every line of the file was done".
     if (nulLine > 0)
         Log(QStringLiteral("Reading of the list [") + listPath + QStringLiteral("] stopped at a NUL character in line [") +
             QString::number(nulLine) + QStringLiteral("]; nothing from there on was read."));
+}
 
-    try {
-        UpdateCachePath = programFolder + QDir::toNativeSeparators(QStringLiteral("db/Updatecache.fdb"));
-        UpdateCacheBackupPath =
-            ChangeFileExt(UpdateCachePath, QStringLiteral(".before_repair_on_") + FileDateTimeStamp());
+void TfrmSorvikMain::LocateUpdateCache(const QString &programFolder)
+{
+    UpdateCachePath = programFolder + QDir::toNativeSeparators(QStringLiteral("db/Updatecache.fdb"));
+    UpdateCacheBackupPath = ChangeFileExt(UpdateCachePath, QStringLiteral(".before_repair_on_") + FileDateTimeStamp());
+}
 
-        if (!QFileInfo(UpdateCachePath).isFile()) {
-            lblUpdCacheLocation->setText(QStringLiteral("File not found: [") + UpdateCachePath +
-                                         QStringLiteral("]."));
-            Log(lblUpdCacheLocation->text());
-            message = AccessFailureMessage;
-            Log(message);
-            throw ESorvikException(message);
-        }
+void TfrmSorvikMain::RequireUpdateCache()
+{
+    if (QFileInfo(UpdateCachePath).isFile())
+        return;
+    ui->lblUpdCacheLocation->setText(QStringLiteral("File not found: [") + UpdateCachePath + QStringLiteral("]."));
+    FailToAccess(ui->lblUpdCacheLocation->text());
+}
 
-        // A folder whose path the client would read as another one is refused
-        // before anything is copied (DatabasePathForClient says why).
-        DatabasePathForClient(UpdateCachePath);
+FileIdentity TfrmSorvikMain::BackUpUpdateCache()
+{
+    // A folder whose path the client would read as another one is refused
+    // before anything is copied (DatabasePathForClient says why).
+    DatabasePathForClient(UpdateCachePath);
 
-        // Never repair without a whole backup.
-        QString reason;
-        FileIdentity backedUp;
-        if (!CopyFileReplacing(UpdateCachePath, UpdateCacheBackupPath, &reason, &backedUp)) {
-            Log(QStringLiteral("Could not copy [") + UpdateCachePath + QStringLiteral("] to [") +
-                UpdateCacheBackupPath + QStringLiteral("]: ") + reason);
-            message = AccessFailureMessage;
-            Log(message);
-            throw ESorvikException(message);
-        }
+    // Never repair without a whole backup.
+    QString reason;
+    FileIdentity backedUp;
+    if (!CopyFileReplacing(UpdateCachePath, UpdateCacheBackupPath, &reason, &backedUp))
+        FailToAccess(QStringLiteral("Could not copy [") + UpdateCachePath + QStringLiteral("] to [") +
+                     UpdateCacheBackupPath + QStringLiteral("]: ") + reason);
+    return backedUp;
+}
 
-        dmUpdateCacheCleaner = new TdmUpdateCacheCleaner(this);
-        connect(dmUpdateCacheCleaner, &TdmUpdateCacheCleaner::TableDone, this, &TfrmSorvikMain::SignalProgressStep,
-                Qt::DirectConnection);
-        connect(dmUpdateCacheCleaner, &TdmUpdateCacheCleaner::LogLine, this, &TfrmSorvikMain::Log,
-                Qt::DirectConnection);
-        dmUpdateCacheCleaner->Initialize();
+void TfrmSorvikMain::CreateDataModule()
+{
+    dmUpdateCacheCleaner = new TdmUpdateCacheCleaner(this);
+    connect(dmUpdateCacheCleaner, &TdmUpdateCacheCleaner::TableDone, this, &TfrmSorvikMain::SignalProgressStep,
+            Qt::DirectConnection);
+    connect(dmUpdateCacheCleaner, &TdmUpdateCacheCleaner::LogLine, this, &TfrmSorvikMain::Log, Qt::DirectConnection);
+    dmUpdateCacheCleaner->Initialize();
+}
 
-        const ConnectionSettings settings = ReadConnectionSettings(ProgramFilePath());
-        TIBDatabase &db = dmUpdateCacheCleaner->dbUpdateCache;
-        db.SetDatabaseName(UpdateCachePath);
-        db.Params().clear();
-        db.Params().append(QStringLiteral("user_name=") + settings.DatabaseUserName);
-        db.Params().append(QStringLiteral("password=") + settings.DatabasePassword);
-        // The database that is repaired must be the one that was backed up.
-        if (!PathNamesFile(UpdateCachePath, backedUp)) {
-            Log(QStringLiteral("The file [") + UpdateCachePath +
-                QStringLiteral("] is no longer the one that was backed up to [") + UpdateCacheBackupPath +
-                QStringLiteral("]; it was not opened."));
-            message = AccessFailureMessage;
-            Log(message);
-            throw ESorvikException(message);
-        }
-        db.Open();
+void TfrmSorvikMain::OpenConnection(const FileIdentity &backedUp)
+{
+    const ConnectionSettings settings = ReadConnectionSettings(ProgramFilePath());
+    TIBDatabase &db = dmUpdateCacheCleaner->dbUpdateCache;
+    db.SetDatabaseName(UpdateCachePath);
+    db.Params().clear();
+    db.Params().append(QStringLiteral("user_name=") + settings.DatabaseUserName);
+    db.Params().append(QStringLiteral("password=") + settings.DatabasePassword);
+    // The database that is repaired must be the one that was backed up.
+    if (!PathNamesFile(UpdateCachePath, backedUp))
+        FailToAccess(QStringLiteral("The file [") + UpdateCachePath +
+                     QStringLiteral("] is no longer the one that was backed up to [") + UpdateCacheBackupPath +
+                     QStringLiteral("]; it was not opened."));
+    db.Open();
 
-        if (!db.Connected()) {
-            message = QStringLiteral("Could NOT connect to: [") + db.DatabaseName() + QStringLiteral("].");
-            Log(message);
-            message = AccessFailureMessage;
-            Log(message);
-            throw ESorvikException(message);
-        }
+    if (!db.Connected())
+        FailToAccess(QStringLiteral("Could NOT connect to: [") + db.DatabaseName() + QStringLiteral("]."));
+}
 
-        Log(QStringLiteral("Database connection opened to: [") + db.DatabaseName() + QStringLiteral("]."));
-        lblUpdCacheLocation->setText(lblUpdCacheLocation->text().replace(QStringLiteral("%s"), UpdateCachePath));
+void TfrmSorvikMain::ShowConnectedCache()
+{
+    Log(QStringLiteral("Database connection opened to: [") + dmUpdateCacheCleaner->dbUpdateCache.DatabaseName() +
+        QStringLiteral("]."));
+    ui->lblUpdCacheLocation->setText(ui->lblUpdCacheLocation->text().replace(QStringLiteral("%s"), UpdateCachePath));
+}
 
-        emit ConnectionTestStarting();
-        if (db.TestConnected())
-            Log(QStringLiteral("Database connection test passed."));
-        else
-            Log(QStringLiteral("Database connection test FAILED..."));
-        FTerminateApplication = false;
-    } catch (const std::exception &E) {
-        Log(ErrorReportLine(E));
-        Log(AccessFailureMessage);
-        ShowMessage(MessageKind::Error, AccessFailureMessage);
-    }
+void TfrmSorvikMain::TestConnection()
+{
+    emit ConnectionTestStarting();
+    if (dmUpdateCacheCleaner->dbUpdateCache.TestConnected())
+        Log(QStringLiteral("Database connection test passed."));
+    else
+        Log(QStringLiteral("Database connection test FAILED..."));
+}
+
+void TfrmSorvikMain::ReportStartupFailure(const std::exception &E)
+{
+    Log(ErrorReportLine(E));
+    Log(AccessFailureMessage);
+    ShowMessage(MessageKind::Error, AccessFailureMessage);
 }
 
 void TfrmSorvikMain::FormShow()
@@ -253,7 +317,7 @@ void TfrmSorvikMain::StartupTimerTimer()
             app->Terminate();
     } else {
         Log(QStringLiteral("Runing the application."));
-        btnApplyFix->setEnabled(true);
+        ui->btnApplyFix->setEnabled(true);
         m_takesInput = true;
         closeIfQuitRequested();
     }
@@ -262,50 +326,64 @@ void TfrmSorvikMain::StartupTimerTimer()
 void TfrmSorvikMain::btnApplyFixClick()
 {
     m_repairUnderWay = true;
-    btnApplyFix->setEnabled(false);
+    ui->btnApplyFix->setEnabled(false);
     // Drawn disabled now: the run keeps the message loop busy until its box.
-    btnApplyFix->repaint();
+    ui->btnApplyFix->repaint();
     m_takesInput = false;
     try {
         FAllWentWell = true;
-        int n = 0;
-        for (const QString &id : *FUpdateIdList) {
-            ++n;
-            // Asked to end: stop between two updates, with every step so far
-            // committed and no update partly removed.
-            if (const int signal = QuitSignals::Pending())
-                throw EQuitRequested(QStringLiteral("Stopped by ") + QuitSignals::Name(signal) +
-                                     QStringLiteral(" before update no. [") + QString::number(n) +
-                                     QStringLiteral("] with ID [") + id + QStringLiteral("]."));
-            try {
-                FAllWentWell = dmUpdateCacheCleaner->RemoveUpdate(id);
-            } catch (const EIBInterBaseError &E) {
-                // Asked to end while a step waited (for a lock another
-                // attachment holds): that step was cancelled and undone whole.
-                const int signal = QuitSignals::Pending();
-                if (signal == 0 || E.IBErrorCode() != isc_cancelled)
-                    throw;
-                throw EQuitRequested(QStringLiteral("Stopped by ") + QuitSignals::Name(signal) +
-                                     QStringLiteral(" in update no. [") + QString::number(n) +
-                                     QStringLiteral("] with ID [") + id +
-                                     QStringLiteral("]: its step still running a second later was cancelled."));
-            }
-            Log(QStringLiteral("Update no. [") % QString::number(n) % QStringLiteral("] with ID [") % id %
-                QStringLiteral("] - Successfully removed."));
-        }
-        if (ProgressBar1->value() < ProgressBar1->maximum())
-            ProgressBar1->setValue(ProgressBar1->maximum());
-        ShowMessage(MessageKind::Information, QStringLiteral("Your update cache has been repaired."));
-        Log(QStringLiteral("Done."));
+        RemoveListedUpdates();
+        ReportRepaired();
     } catch (const std::exception &E) {
-        FAllWentWell = false;
-        Log(ErrorReportLine(E));
-        dmUpdateCacheCleaner->RollbackQueryTransaction();
-        ShowMessage(MessageKind::Error, QStringLiteral("Your update database could not be repaired!"));
+        ReportRepairFailure(E);
     }
     m_repairUnderWay = false;
     m_takesInput = true;
     closeIfQuitRequested();
+}
+
+void TfrmSorvikMain::RemoveListedUpdates()
+{
+    int n = 0;
+    for (const QString &id : *FUpdateIdList)
+        RemoveListedUpdate(++n, id);
+}
+
+void TfrmSorvikMain::RemoveListedUpdate(int n, const QString &id)
+{
+    // Asked to end: stop between two updates, with every step so far
+    // committed and no update partly removed.
+    if (const int signal = QuitSignals::Pending())
+        throw EQuitRequested(StoppedAt(signal, QStringLiteral(" before"), n, id) + QLatin1Char('.'));
+    try {
+        FAllWentWell = dmUpdateCacheCleaner->RemoveUpdate(id);
+    } catch (const EIBInterBaseError &E) {
+        // Asked to end while a step waited (for a lock another
+        // attachment holds): that step was cancelled and undone whole.
+        const int signal = QuitSignals::Pending();
+        if (signal == 0 || E.IBErrorCode() != isc_cancelled)
+            throw;
+        throw EQuitRequested(StoppedAt(signal, QStringLiteral(" in"), n, id) +
+                             QStringLiteral(": its step still running a second later was cancelled."));
+    }
+    Log(QStringLiteral("Update no. [") % QString::number(n) % QStringLiteral("] with ID [") % id %
+        QStringLiteral("] - Successfully removed."));
+}
+
+void TfrmSorvikMain::ReportRepaired()
+{
+    if (ui->ProgressBar1->value() < ui->ProgressBar1->maximum())
+        ui->ProgressBar1->setValue(ui->ProgressBar1->maximum());
+    ShowMessage(MessageKind::Information, QStringLiteral("Your update cache has been repaired."));
+    Log(QStringLiteral("Done."));
+}
+
+void TfrmSorvikMain::ReportRepairFailure(const std::exception &E)
+{
+    FAllWentWell = false;
+    Log(ErrorReportLine(E));
+    dmUpdateCacheCleaner->RollbackQueryTransaction();
+    ShowMessage(MessageKind::Error, QStringLiteral("Your update database could not be repaired!"));
 }
 
 void TfrmSorvikMain::closeIfQuitRequested()

@@ -1,28 +1,39 @@
 #pragma once
 
 #include "platform/system/InstanceGuard.h"
-#include "ui_umain.h"
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <exception>
-#include <functional>
 #include <memory>
 
 class QTimer;
 class TApplicationEvents;
 class TdmUpdateCacheCleaner;
+struct FileIdentity;
+
+namespace Ui {
+class TfrmSorvikMain;
+}
 
 // The one window, and the run it drives: start-up preparation when it is
 // created, the repair when Repair is pressed, and the orderly end. Its controls
-// come from the window's stored description (umain.ui).
-class TfrmSorvikMain : public QDialog, public Ui::TfrmSorvikMain
+// come from the window's stored description (umain.ui) and are its own: the
+// outside world sees them as a person does, by their names.
+class TfrmSorvikMain : public QDialog
 {
     Q_OBJECT
 public:
     explicit TfrmSorvikMain(QWidget *parent = nullptr);
     ~TfrmSorvikMain() override;
+
+    // The window's creation and destruction events, which the program runs
+    // right after creating the window and right before freeing it. An error
+    // that escapes either reaches the application-wide handler; the window
+    // stays as it is, to be shown or freed all the same.
+    void Start();
+    void Finish();
 
     // Appends one time-stamped entry to the run log; does nothing before the
     // run log exists. Needs no window.
@@ -32,35 +43,19 @@ public:
     // window's thread is busy with the repair.
     void SignalProgressStep();
 
-    // Event handlers. The program entry runs FormCreate right after creating
-    // the window and FormDestroy right before freeing it, each guarded so that
-    // an escaping error reaches SorvikAppEventsException.
-    void FormCreate();
-    void FormShow();
-    void FormClose();
-    void FormDestroy();
-    void SorvikAppEventsException(QObject *Sender, const std::exception &E);
-
-    QTimer *StartupTimer = nullptr;
-    TApplicationEvents *SorvikAppEvents = nullptr;
-
     // What start-up preparation and the repair leave behind, for whoever watches the run.
     bool AllWentWell() const { return FAllWentWell; }
     bool TerminateApplication() const { return FTerminateApplication; }
     GuardHandle AppMutex() const { return FAppMutex; }
     const QStringList *UpdateIdList() const { return FUpdateIdList.get(); }
+    // From Repair's press until its last box has been answered.
+    bool RepairUnderWay() const { return m_repairUnderWay; }
 
 public slots:
-    void btnApplyFixClick();
-    void btnCloseClick();
-    void StartupTimerTimer();
     // Ends the run as Close does once one of the quit signals (SIGTERM, SIGINT,
     // SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2) has arrived and the window takes input: not before the start-up
     // timer has run, nor while a repair runs or a box waits for OK.
     void closeIfQuitRequested();
-
-    // From Repair's press until its last box has been answered.
-    bool RepairUnderWay() const { return m_repairUnderWay; }
 
 signals:
     // Start-up preparation has opened the connection and is about to test
@@ -73,10 +68,50 @@ protected:
     // Esc: the Close button's job, through the same close as the close box.
     void reject() override;
 
+private slots:
+    // Bound by name from the window's description.
+    void btnApplyFixClick();
+    void btnCloseClick();
+    void StartupTimerTimer();
+
 private:
+    // Event handlers.
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FormDestroy();
+    void SorvikAppEventsException(QObject *Sender, const std::exception &E);
+
+    // The steps of start-up preparation, in the order FormCreate takes them.
+    void ResetVerdict();
+    // False when there is nothing to do: no list file, or an empty one.
+    // `nulLine` gets the line where reading stopped at a NUL, 0 if it did not.
+    bool LoadUpdateList(const QString &listPath, qsizetype *nulLine);
+    void SizeProgress();
+    void TakeInstanceGuard();
+    void NoteListCutAtNul(const QString &listPath, qsizetype nulLine);
+    void LocateUpdateCache(const QString &programFolder);
+    void RequireUpdateCache();
+    FileIdentity BackUpUpdateCache();
+    void CreateDataModule();
+    void OpenConnection(const FileIdentity &backedUp);
+    void ShowConnectedCache();
+    void TestConnection();
+    void ReportStartupFailure(const std::exception &E);
+
+    // The steps of the repair run.
+    void RemoveListedUpdates();
+    void RemoveListedUpdate(int n, const QString &id);
+    void ReportRepaired();
+    void ReportRepairFailure(const std::exception &E);
+
     // `reason` gets the system's words when the guard could not be opened at all.
     bool CreateAppMutex(QString *reason = nullptr);
     void ReleaseAppMutex();
+
+    std::unique_ptr<Ui::TfrmSorvikMain> ui;
+    QTimer *StartupTimer = nullptr;
+    TApplicationEvents *SorvikAppEvents = nullptr;
 
     bool FAllWentWell = false;
     bool FTerminateApplication = true;
@@ -94,4 +129,3 @@ extern QString UpdateCachePath;
 extern QString UpdateCacheBackupPath;
 extern const QString AppMutexName;
 extern const QString ApplicationTitle;
-

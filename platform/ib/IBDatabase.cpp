@@ -2,7 +2,6 @@
 
 #include "platform/ib/IBClientLibrary.h"
 #include "platform/ib/IBErrors.h"
-#include "platform/ib/IBSQL.h"
 #include "platform/ib/IBTransaction.h"
 
 #include "platform/system/CodePage.h"
@@ -69,8 +68,6 @@ TIBDatabase::~TIBDatabase()
     // Whoever outlives us must not reach back into a dead connection.
     for (TIBTransaction *t : m_transactions)
         t->m_database = nullptr;
-    for (TIBSQL *s : m_statements)
-        s->m_database = nullptr;
 }
 
 void TIBDatabase::Open()
@@ -87,11 +84,8 @@ void TIBDatabase::Open()
     isc_db_handle handle = 0;
     client.isc_attach_database(status, static_cast<short>(path.size()), path.constData(), &handle,
                                static_cast<short>(dpb.size()), dpb.constData());
-    if (status.Failed()) {
-        // A failed attach leaves no usable handle; keep ours at zero.
-        m_handle = 0;
-        status.Check("isc_attach_database");
-    }
+    // A failed attach leaves no usable handle: ours stays at zero.
+    status.Check("isc_attach_database");
     m_handle = handle;
 }
 
@@ -106,7 +100,8 @@ void TIBDatabase::DetachFromEngine(IBStatus &status) noexcept
 {
     if (!Connected())
         return;
-    ReleaseDependents();
+    for (TIBTransaction *t : m_transactions)
+        t->ForceRollback();
     IBClient().isc_detach_database(status, &m_handle);
     // Whatever the engine says, this connection is done with; never retry a detach.
     m_handle = 0;
@@ -128,14 +123,6 @@ bool TIBDatabase::TestConnected()
     return true;
 }
 
-void TIBDatabase::ReleaseDependents() noexcept
-{
-    for (TIBSQL *s : m_statements)
-        s->FreeHandle();
-    for (TIBTransaction *t : m_transactions)
-        t->ForceRollback();
-}
-
 void TIBDatabase::ForceClose() noexcept
 {
     IBStatus ignored;
@@ -143,15 +130,9 @@ void TIBDatabase::ForceClose() noexcept
 }
 
 void TIBDatabase::Attach(TIBTransaction *transaction) { m_transactions.push_back(transaction); }
-void TIBDatabase::Attach(TIBSQL *statement) { m_statements.push_back(statement); }
 
 void TIBDatabase::Detach(TIBTransaction *transaction)
 {
     m_transactions.erase(std::remove(m_transactions.begin(), m_transactions.end(), transaction),
                          m_transactions.end());
-}
-
-void TIBDatabase::Detach(TIBSQL *statement)
-{
-    m_statements.erase(std::remove(m_statements.begin(), m_statements.end(), statement), m_statements.end());
 }

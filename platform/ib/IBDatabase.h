@@ -8,7 +8,6 @@
 #include <vector>
 
 class TIBTransaction;
-class TIBSQL;
 
 // `path` as the client is handed it. Throws EIBClientError naming the path
 // when the bytes would name another file (on Windows: a character that the
@@ -41,8 +40,8 @@ public:
     // Attaches, or throws EIBError (client library missing, file missing,
     // locked, not a database, ...). Opening an open connection does nothing.
     void Open();
-    // Rolls back what its transactions left running, frees its statements and
-    // detaches. Harmless when not connected.
+    // Rolls back what its transactions left running and detaches. Harmless
+    // when not connected.
     void Close();
     // No side effects: reads the handle only.
     bool Connected() const { return m_handle != 0; }
@@ -54,12 +53,8 @@ public:
 
 private:
     friend class TIBTransaction;
-    friend class TIBSQL;
     void Attach(TIBTransaction *transaction);
     void Detach(TIBTransaction *transaction);
-    void Attach(TIBSQL *statement);
-    void Detach(TIBSQL *statement);
-    void ReleaseDependents() noexcept;
     // Detaches (when connected) and leaves the engine's answer in `status`.
     void DetachFromEngine(IBStatus &status) noexcept;
     void ForceClose() noexcept;
@@ -68,5 +63,4 @@ private:
     QStringList m_params;
     isc_db_handle m_handle = 0;
     std::vector<TIBTransaction *> m_transactions;
-    std::vector<TIBSQL *> m_statements;
 };

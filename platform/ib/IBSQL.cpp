@@ -18,23 +18,6 @@ QByteArray EncodeForConnection(const QString &text)
     return *bytes;
 }
 
-TIBSQL::~TIBSQL()
-{
-    if (m_database)
-        m_database->Detach(this);
-}
-
-void TIBSQL::SetDatabase(TIBDatabase *database)
-{
-    if (database == m_database)
-        return;
-    if (m_database)
-        m_database->Detach(this);
-    m_database = database;
-    if (m_database)
-        m_database->Attach(this);
-}
-
 void TIBSQL::ExecQuery()
 {
     if (!m_database || !m_database->Connected())

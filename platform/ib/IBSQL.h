@@ -12,17 +12,18 @@ class TIBTransaction;
 // transaction. Its text is the list of lines joined by line breaks. Each
 // execution hands that text to the engine in one call, which prepares it, runs
 // it once and releases it: the engine sees the same text in the same
-// transaction as with a prepare and an execute, and no statement outlives it.
+// transaction as with a prepare and an execute, and no statement outlives it,
+// so a closing database has nothing of it to release. Its database and
+// transaction must outlive it.
 class TIBSQL
 {
 public:
     TIBSQL() = default;
-    ~TIBSQL();
     TIBSQL(const TIBSQL &) = delete;
     TIBSQL &operator=(const TIBSQL &) = delete;
 
     TIBDatabase *Database() const { return m_database; }
-    void SetDatabase(TIBDatabase *database);
+    void SetDatabase(TIBDatabase *database) { m_database = database; }
     TIBTransaction *Transaction() const { return m_transaction; }
     void SetTransaction(TIBTransaction *transaction) { m_transaction = transaction; }
 
@@ -35,11 +36,6 @@ public:
     void ExecQuery();
 
 private:
-    friend class TIBDatabase;
-    // What a closing database asks of its statements: nothing is held on the
-    // server between executions, so there is nothing to release.
-    void FreeHandle() noexcept {}
-
     TIBDatabase *m_database = nullptr;
     TIBTransaction *m_transaction = nullptr;
 };

@@ -61,13 +61,11 @@ void TIBTransaction::Rollback()
         throw EIBClientError(QStringLiteral("Transaction is not active."));
     IBStatus status;
     IBClient().isc_rollback_transaction(status, &m_handle);
-    if (status.Failed()) {
-        // A transaction whose rollback failed is lost to us (its attachment is
-        // usually gone); the engine undoes it when the attachment ends.
-        m_handle = 0;
-        status.Check("isc_rollback_transaction");
-    }
+    // Done with either way: a transaction whose rollback failed is lost to us
+    // (its attachment is usually gone), and the engine undoes it when the
+    // attachment ends.
     m_handle = 0;
+    status.Check("isc_rollback_transaction");
 }
 
 void TIBTransaction::ForceRollback() noexcept

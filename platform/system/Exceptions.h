@@ -29,10 +29,6 @@ class ESorvikException : public Exception { using Exception::Exception; };
 class EFOpenError : public Exception { using Exception::Exception; };
 class EFCreateError : public Exception { using Exception::Exception; };
 
-// A silent abort: it ends what it interrupts but reaches no error handler and
-// is shown to nobody.
-class EAbort : public Exception { using Exception::Exception; };
-
 // The class name of any exception object, demangled ("ESorvikException",
 // "std::bad_alloc"), for the run log's error report lines.
 QString ClassNameOf(const std::exception &error);

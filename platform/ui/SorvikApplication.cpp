@@ -59,8 +59,6 @@ void SorvikApplication::Guarded(QObject *sender, const std::function<void()> &wo
 
 void SorvikApplication::HandleException(QObject *sender, const std::exception &error)
 {
-    if (dynamic_cast<const EAbort *>(&error))
-        return;
     SorvikApplication *app = Instance();
     TApplicationEvents *events = app && !app->m_events.empty() ? app->m_events.back() : nullptr;
     if (events && events->OnException) {

@@ -11,10 +11,12 @@ struct ReadyRun : WindowRun
 {
     explicit ReadyRun(ProductFolder &product)
     {
-        Window->FormCreate();
+        Window->Start();
         if (Window->TerminateApplication())
             throw std::runtime_error("start-up preparation failed: " + LoggedSoFar().join('\n').toStdString());
-        Window->StartupTimerTimer();
+        if (!ShowUntilTheTimerHasRun() || !Repair()->isEnabled())
+            throw std::runtime_error("the start-up timer did not offer the repair: " +
+                                     LoggedSoFar().join('\n').toStdString());
         product.Boxes.clear();
     }
 };

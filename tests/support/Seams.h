@@ -5,7 +5,6 @@
 #include "platform/system/FileCopy.h"
 #include "platform/system/ProgramFile.h"
 #include "platform/ui/MessageBoxes.h"
-#include "workflow/umain.h"
 
 #include <QString>
 #include <utility>
