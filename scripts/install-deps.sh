@@ -4,6 +4,7 @@
 #   usage: install-deps.sh build   building and running it (the demo)
 #          install-deps.sh test    that, and everything the test suite
 #                                  calls, the Windows builds' included (default)
+#          install-deps.sh bench   building, and what the benchmarks call
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/apt.sh"
@@ -24,6 +25,13 @@ test=(
   xvfb xauth openbox xdotool x11-utils imagemagick time
   clang libclang-rt-14-dev
 )
+# The benchmarks: the program driven as the end-to-end tests drive it, the
+# peer checks, the instruction counts, the report and its picture.
+bench=(
+  firebird3.0-utils
+  xvfb xauth openbox xdotool x11-utils time
+  valgrind python3 gnuplot-nox
+)
 
 case "${1:-test}" in
   build) apt_install "${build[@]}" ;;
@@ -32,5 +40,6 @@ case "${1:-test}" in
     # The Windows builds' compilers, Wine and Qt's source entry.
     bash "$here/windows/install-deps.sh"
     ;;
-  *) echo "usage: install-deps.sh build|test" >&2; exit 2 ;;
+  bench) apt_install "${build[@]}" "${bench[@]}" ;;
+  *) echo "usage: install-deps.sh build|test|bench" >&2; exit 2 ;;
 esac

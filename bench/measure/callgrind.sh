@@ -30,15 +30,12 @@ done_so_far() { # WHO
 # the instrumentation off: switches it on at 90 % of N updates done and dumps
 # at 99 %; writes the updates done before and after each command to OUT.window.
 window_watch() {
-    local who=$1 from=$(($2 * 9 / 10)) to=$(($2 * 99 / 100)) out=$3 pid= p a b c d
+    local who=$1 from=$(($2 * 9 / 10)) to=$(($2 * 99 / 100)) out=$3 pid a b c d
     # The program under valgrind, not /usr/bin/time in front of it.
-    while [[ -z $pid ]]; do
-        sleep 0.5
-        for p in $(pgrep -f -- "--callgrind-out-file=$out" || true); do
-            [[ $(readlink "/proc/$p/exe" 2>/dev/null) == *valgrind* ]] && pid=$p
-        done
-    done
-    wait_done() { until (($(done_so_far "$who") >= $1)); do kill -0 "$pid" 2>/dev/null || return 1; sleep 0.2; done; }
+    e2e_poll -i 0.5 $((60 * SLOW)) "no program under callgrind writing $out" _under_valgrind "$out"
+    pid=$REPLY
+    # (No deadline of its own: the run's own bounds it.)
+    wait_done() { e2e_poll -i 0.2 86400 '' _done_or_ended "$who" "$1" "$pid"; }
     wait_done "$from" || return 1
     a=$(done_so_far "$who")
     callgrind_control -i on "$pid" >>"$out.control" 2>&1 || return 1
@@ -48,6 +45,22 @@ window_watch() {
     callgrind_control -d "$pid" >>"$out.control" 2>&1 || return 1
     d=$(done_so_far "$who")
     printf '%s %s %s %s\n' "$a" "$b" "$c" "$d" >"$out.window"
+}
+
+# Sets REPLY to the process of valgrind that writes OUT.
+_under_valgrind() {
+    local p
+    for p in $(pgrep -f -- "--callgrind-out-file=$1" || true); do
+        [[ $(readlink "/proc/$p/exe" 2>/dev/null) == *valgrind* ]] && { REPLY=$p; return 0; }
+    done
+    return 1
+}
+
+# _done_or_ended WHO N PID: WHO has done N updates; ends the watch once PID has ended.
+_done_or_ended() {
+    (($(done_so_far "$1") >= $2)) && return 0
+    kill -0 "$3" 2>/dev/null || exit 1
+    return 1
 }
 
 # The instructions (user space, every thread) counted into OUT and its numbered dumps.

@@ -60,34 +60,13 @@ start_sorvik_as() {
 
 # The program's own process under the command in front of it.
 child_of() {
-    local pid=$1 kids until
-    _e2e_deadline 10
-    until=$REPLY
-    while :; do
-        kids=$(cat /proc/"$pid"/task/*/children 2>/dev/null || true)
-        if [[ -n ${kids// /} ]]; then
-            printf '%s\n' ${kids%% *}
-            return 0
-        fi
-        _e2e_passed "$until" && e2e_fail "process $pid started no program"
-        sleep 0.02
-    done
+    e2e_poll -i 0.02 10 "process $1 started no program" _has_child "$1"
+    printf '%s\n' "${REPLY%% *}"
 }
 
-# e2e_wait_window with a slow poll, for a window that may take long to come:
-# every poll of the X server is work that the machine's two cores share with
-# the program.
-wait_window_slowly() {
-    local pid=$1 title=$2 seconds=$3 until
-    _e2e_deadline "$seconds"
-    until=$REPLY
-    while :; do
-        _e2e_find_windows "$pid" "$title"
-        [[ -n $REPLY ]] && { printf '%s\n' "${REPLY%% *}"; return 0; }
-        _e2e_ended "$pid" && e2e_fail "process $pid ended without showing a window '$title'"
-        _e2e_passed "$until" && e2e_fail "no window '$title' from process $pid within $seconds s"
-        sleep 1
-    done
+_has_child() {
+    REPLY=$(cat /proc/"$1"/task/*/children 2>/dev/null || true)
+    [[ -n ${REPLY// /} ]]
 }
 
 # run_sorvik LIST MASTER IDS [PROGRAM]: the real program, as a person drives it: Alt+R,
@@ -99,11 +78,11 @@ run_sorvik() {
     start_sorvik_as "${TIMED[@]}" "${WRAP[@]}"
     pid=$(child_of "$SORVIK_PID")
     window=$(e2e_wait_window "$pid" "$TITLE" $((120 * SLOW)))
-    # Repair is enabled right after this entry.
+    # Repair is enabled in the same turn of the event loop as this entry, so
+    # the key, handled after it, finds it enabled.
     wait_ready $((30 * SLOW))
-    sleep 0.1
     e2e_press "$window" alt+r
-    box=$(wait_window_slowly "$pid" Information $(((120 + ids / 10) * SLOW)))
+    box=$(e2e_wait_window "$pid" Information $(((120 + ids / 10) * SLOW)) 1)
     e2e_press "$box" Return
     e2e_wait_no_window "$pid" Information $((10 * SLOW))
     e2e_press "$window" Escape

@@ -38,8 +38,8 @@ start_measuring() {
     export TMPDIR=$WORK
     # shellcheck source=../../tests/e2e/lib.sh
     . "$ROOT/tests/e2e/lib.sh"
-    # shellcheck source=../../tests/e2e/product.sh
-    . "$ROOT/tests/e2e/product.sh"
+    # shellcheck source=../../tests/drivers/linux.sh
+    . "$ROOT/tests/drivers/linux.sh"
     SCRATCH=$E2E_TMP
     # isql-fb's SHELL command gets this folder's name unquoted.
     [[ $SCRATCH =~ ^[A-Za-z0-9_./-]+$ ]] || die "the work folder's path must be plain letters, digits and _./-"

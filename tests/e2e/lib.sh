@@ -151,10 +151,13 @@ _e2e_window_names() {
     done
 }
 
-# Prints the id of the first visible window of PID titled exactly TITLE.
+# e2e_wait_window PID TITLE [SECONDS] [EVERY] : prints the id of the first
+# visible window of PID titled exactly TITLE, looking every EVERY seconds
+# (default 0.1; a benchmark looks less often, as each look costs the X server
+# work that the program shares the cores with).
 e2e_wait_window() {
     local pid=$1 title=$2
-    e2e_poll -i 0.1 -w "_e2e_window_names $pid" "${3:-10}" \
+    e2e_poll -i "${4:-0.1}" -w "_e2e_window_names $pid" "${3:-10}" \
         "no window '$title' from process $pid within ${3:-10} s; it shows:" _e2e_window_shown "$pid" "$title"
     printf '%s\n' "${REPLY%% *}"
 }
