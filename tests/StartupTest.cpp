@@ -20,6 +20,21 @@
 
 namespace {
 
+// What start-up's trap leaves after a failed connection: the error report
+// line (of `className`, holding `messagePart`, never the password) and the
+// access-failure text in the log, and that text in the one box shown.
+void ExpectConnectionFailure(const ProductFolder &folder, const QString &className, const QString &messagePart)
+{
+    const QStringList log = LoggedSoFar();
+    ASSERT_EQ(log.size(), 2) << log.join('\n').toStdString();
+    EXPECT_TRUE(log[0].startsWith(QStringLiteral("ERROR (") + className + ") with message: [")) << log[0].toStdString();
+    EXPECT_TRUE(log[0].contains(messagePart)) << log[0].toStdString();
+    EXPECT_FALSE(log[0].contains(fixture::Password)) << "no secret in the log";
+    EXPECT_EQ(log[1], AccessFailureMessage);
+    ASSERT_EQ(folder.Boxes.size(), 1);
+    EXPECT_EQ(folder.Boxes[0].Text, AccessFailureMessage);
+}
+
 class StartupTest : public testing::Test
 {
 protected:
@@ -186,15 +201,7 @@ TEST_F(StartupTest, ConnectionFailuresEndInTheTrapWithTheCacheUntouched)
             run->Start();
             EXPECT_TRUE(run->TerminateApplication());
             ASSERT_NE(LogList, nullptr);
-            const QStringList log = LoggedSoFar();
-            ASSERT_EQ(log.size(), 2) << log.join('\n').toStdString();
-            const QString report = log[0];
-            EXPECT_TRUE(report.startsWith(QStringLiteral("ERROR (") + c.className + ") with message: [")) << report.toStdString();
-            EXPECT_TRUE(report.contains(QString::fromLatin1(c.messagePart))) << report.toStdString();
-            EXPECT_FALSE(report.contains(fixture::Password)) << "no secret in the log";
-            EXPECT_EQ(log[1], AccessFailureMessage);
-            ASSERT_EQ(p.Boxes.size(), 1);
-            EXPECT_EQ(p.Boxes[0].Text, AccessFailureMessage);
+            ExpectConnectionFailure(p, QString::fromLatin1(c.className), QString::fromLatin1(c.messagePart));
             EXPECT_EQ(run.Location()->text(), QStringLiteral("%s"));
             ASSERT_EQ(p.Backups().size(), 1) << "the backup comes before any database access";
             EXPECT_EQ(Digest(p.Path(QStringLiteral("db/")) + p.Backups().first()), before);
@@ -250,14 +257,9 @@ TEST_F(StartupTest, MissingClientLibraryIsAConnectionFailure)
     run->Start();
     EXPECT_TRUE(run->TerminateApplication());
     ASSERT_NE(LogList, nullptr);
-    const QStringList log = LoggedSoFar();
-    ASSERT_EQ(log.size(), 2) << log.join('\n').toStdString();
-    EXPECT_TRUE(log[0].startsWith(QStringLiteral("ERROR (EIBClientError) with message: [The database client library "
-                                                 "\"libsorvik-no-such-client.so.2\" could not be loaded: ")))
-        << log[0].toStdString();
-    EXPECT_EQ(log[1], AccessFailureMessage);
-    ASSERT_EQ(product.Boxes.size(), 1);
-    EXPECT_EQ(product.Boxes[0].Text, AccessFailureMessage);
+    ExpectConnectionFailure(product, QStringLiteral("EIBClientError"),
+                            QStringLiteral("[The database client library \"libsorvik-no-such-client.so.2\" "
+                                           "could not be loaded: "));
 }
 
 TEST_F(StartupTest, FailedBackupStopsBeforeTheDatabase)
