@@ -2,6 +2,7 @@
 #include "platform/system/QuitSignals.h"
 #include "platform/system/SessionEnd.h"
 #include "platform/ui/SorvikApplication.h"
+#include "workflow/RunLog.h"
 #include "workflow/umain.h"
 
 #include <cstdio>
@@ -13,11 +14,9 @@ int main(int argc, char *argv[])
     // SIGTERM, SIGINT and SIGHUP end the run as Close does. Taken over before
     // any thread exists, so that every thread leaves them to the message loop;
     // if that cannot be done, they keep their usual effect.
-    try {
-        QuitSignals::Install();
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "SIGTERM, SIGINT and SIGHUP keep their usual effect: %s\n", error.what());
-    }
+    if (const SystemError error = QuitSignals::Install(); !error.Ok())
+        std::fprintf(stderr, "SIGTERM, SIGINT and SIGHUP keep their usual effect: %s\n",
+                     error.Text().toUtf8().constData());
     SorvikApplication app(argc, argv);
     QCoreApplication::setApplicationName(ApplicationTitle);
     QuitSignals quitSignals;
@@ -27,13 +26,18 @@ int main(int argc, char *argv[])
     // Windows may end the process once the end of the session is answered:
     // the run's end is done before that answer.
     OnSessionEnd([window] { return window->RepairUnderWay(); },
-                 [window] { SorvikApplication::Guarded(window, [window] { window->FormDestroy(); }); });
+                 [window] {
+                     SorvikApplication::Guarded(window, [window] { window->FormDestroy(); });
+                     LeaveRunLogUnfinished();
+                 });
     // An error here goes to the application-wide handler; the window is shown all the same.
     SorvikApplication::Guarded(window, [window] { window->FormCreate(); });
     window->show();
     app.exec();
 
     SorvikApplication::Guarded(window, [window] { window->FormDestroy(); });
+    // A run log whose save failed (the failure recorded in it) stays unfinished.
+    LeaveRunLogUnfinished();
     delete window;
     // Whatever the outcome of the run, the program ends with 0.
     return 0;

@@ -105,13 +105,9 @@ void TfrmSorvikMain::SignalProgressStep()
     ProgressBar1->SetValueShown(ProgressBar1->value() + 1);
 }
 
-bool TfrmSorvikMain::CreateAppMutex(QString *reason)
+SystemError TfrmSorvikMain::CreateAppMutex(bool &owned)
 {
-    QString why;
-    const GuardResult result = CreateNamedGuard(AppMutexName, FAppMutex, &why);
-    if (result == GuardResult::Failed && reason)
-        *reason = why;
-    return result == GuardResult::Owned;
+    return CreateNamedGuard(AppMutexName, FAppMutex, owned);
 }
 
 void TfrmSorvikMain::ReleaseAppMutex()
@@ -135,7 +131,8 @@ void TfrmSorvikMain::FormCreate()
 
     FUpdateIdList = std::make_unique<QStringList>();
     qsizetype nulLine = 0;
-    *FUpdateIdList = LoadTextFileLines(listPath, &nulLine);
+    if (const SystemError error = LoadTextFileLines(listPath, *FUpdateIdList, &nulLine); !error.Ok())
+        throw EFOpenError(error.Text());
     if (FUpdateIdList->isEmpty())
         return;
 
@@ -145,13 +142,14 @@ void TfrmSorvikMain::FormCreate()
 
     CreateRunLog(programFolder);
 
-    QString guardFailure;
-    if (!CreateAppMutex(&guardFailure)) {
+    bool owned = false;
+    const SystemError guardFailure = CreateAppMutex(owned);
+    if (!owned) {
         message = QStringLiteral("An instance of this application or an instance of Vestrel is already running.");
         Log(message);
         // A guard that could not even be opened is no running instance: say why.
-        if (!guardFailure.isEmpty())
-            Log(QStringLiteral("The instance guard could not be opened: ") + guardFailure);
+        if (!guardFailure.Ok())
+            Log(QStringLiteral("The instance guard could not be opened: ") + guardFailure.Text());
         throw ESorvikException(message);
     }
 
@@ -180,11 +178,11 @@ void TfrmSorvikMain::FormCreate()
         DatabasePathForClient(UpdateCachePath);
 
         // Never repair without a whole backup.
-        QString reason;
         FileIdentity backedUp;
-        if (!CopyFileReplacing(UpdateCachePath, UpdateCacheBackupPath, &reason, &backedUp)) {
+        if (const SystemError error = CopyFileReplacing(UpdateCachePath, UpdateCacheBackupPath, &backedUp);
+            !error.Ok()) {
             Log(QStringLiteral("Could not copy [") + UpdateCachePath + QStringLiteral("] to [") +
-                UpdateCacheBackupPath + QStringLiteral("]: ") + reason);
+                UpdateCacheBackupPath + QStringLiteral("]: ") + error.Text());
             message = AccessFailureMessage;
             Log(message);
             throw ESorvikException(message);

@@ -74,8 +74,9 @@ protected:
     void reject() override;
 
 private:
-    // `reason` gets the system's words when the guard could not be opened at all.
-    bool CreateAppMutex(QString *reason = nullptr);
+    // Takes the guard as CreateNamedGuard does: `owned` says whether this run
+    // now owns it; the error, why it could not be opened at all.
+    SystemError CreateAppMutex(bool &owned);
     void ReleaseAppMutex();
 
     bool FAllWentWell = false;
