@@ -2,6 +2,7 @@
 #include "platform/system/QuitSignals.h"
 #include "platform/system/SessionEnd.h"
 #include "platform/ui/SorvikApplication.h"
+#include "workflow/RunLog.h"
 #include "workflow/umain.h"
 
 #include <cstdio>
@@ -13,27 +14,30 @@ int main(int argc, char *argv[])
     // SIGTERM, SIGINT and SIGHUP end the run as Close does. Taken over before
     // any thread exists, so that every thread leaves them to the message loop;
     // if that cannot be done, they keep their usual effect.
-    try {
-        QuitSignals::Install();
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "SIGTERM, SIGINT and SIGHUP keep their usual effect: %s\n", error.what());
-    }
+    if (const SystemError error = QuitSignals::Install(); !error.Ok())
+        std::fprintf(stderr, "SIGTERM, SIGINT and SIGHUP keep their usual effect: %s\n",
+                     error.Text().toUtf8().constData());
     SorvikApplication app(argc, argv);
     QCoreApplication::setApplicationName(ApplicationTitle);
     QuitSignals quitSignals;
 
     auto *window = new TfrmSorvikMain;
     QObject::connect(&quitSignals, &QuitSignals::Received, window, &TfrmSorvikMain::closeIfQuitRequested);
+    // The run's end: the window's, then a run log whose save failed (the
+    // failure recorded in it) is left unfinished where it stands.
+    const auto finish = [window] {
+        window->Finish();
+        LeaveRunLogUnfinished();
+    };
     // Windows may end the process once the end of the session is answered:
     // the run's end is done before that answer.
-    OnSessionEnd([window] { return window->RepairUnderWay(); },
-                 [window] { window->Finish(); });
+    OnSessionEnd([window] { return window->RepairUnderWay(); }, finish);
     // An error here goes to the application-wide handler; the window is shown all the same.
     window->Start();
     window->show();
     app.exec();
 
-    window->Finish();
+    finish();
     delete window;
     // Whatever the outcome of the run, the program ends with 0.
     return 0;

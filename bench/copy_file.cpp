@@ -17,12 +17,11 @@ int main(int argc, char **argv)
     }
     const QString source = QString::fromLocal8Bit(argv[1]);
     const QString target = QString::fromLocal8Bit(argv[2]);
-    QString reason;
     const auto start = std::chrono::steady_clock::now();
-    const bool ok = CopyFileReplacing(source, target, &reason);
+    const SystemError error = CopyFileReplacing(source, target);
     const auto end = std::chrono::steady_clock::now();
-    if (!ok) {
-        std::fprintf(stderr, "copy failed: %s\n", qPrintable(reason));
+    if (!error.Ok()) {
+        std::fprintf(stderr, "copy failed: %s\n", qPrintable(error.Text()));
         return 1;
     }
     std::printf("copy_ms=%.3f\n", std::chrono::duration<double, std::milli>(end - start).count());

@@ -4,6 +4,7 @@
 #include "platform/system/FileCopy.h"
 #include "platform/system/InstanceGuard.h"
 #include "tests/support/Environment.h"
+#include "tests/support/Guard.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProductFolder.h"
 #include "tests/support/SmallDisk.h"
@@ -71,16 +72,16 @@ TEST_P(CopyPathTest, CopyThatTheDiskCannotHoldFailsAndLeavesTheOlderTargetAsItWa
     WriteBytes(target, "older backup");
     disk.LeaveFree((2 << 20) + 4096);
 
-    QString reason;
-    EXPECT_FALSE(CopyFileReplacing(source, target, &reason));
-    EXPECT_TRUE(reason.contains(QStringLiteral("No space left on device"))) << reason.toStdString();
+    const SystemError error = CopyFileReplacing(source, target);
+    EXPECT_EQ(error.Text(), QStringLiteral("No space left on device"));
     EXPECT_EQ(ReadAll(target), QByteArray("older backup"));
     EXPECT_EQ(FolderEntries(dir.filePath(QStringLiteral("disk"))),
               (QStringList{QStringLiteral(".filler"), QStringLiteral("backup"), QStringLiteral("cache")}))
         << "no temporary file left";
 
     disk.Unfill();
-    ASSERT_TRUE(CopyFileReplacing(source, target, &reason)) << reason.toStdString();
+    const SystemError again = CopyFileReplacing(source, target);
+    ASSERT_TRUE(again.Ok()) << again.Text().toStdString();
     EXPECT_EQ(ReadAll(target), ReadAll(source));
 }
 
@@ -91,8 +92,8 @@ TEST_P(CopyPathTest, CopyHasNoMorePermissionBitsThanTheSource)
     WriteBytes(source, "cache");
     for (const mode_t mode : {0600, 0640, 0604, 0400, 0644, 0664}) {
         ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), mode), 0);
-        QString reason;
-        ASSERT_TRUE(CopyFileReplacing(source, target, &reason)) << reason.toStdString();
+        const SystemError error = CopyFileReplacing(source, target);
+        ASSERT_TRUE(error.Ok()) << error.Text().toStdString();
         const mode_t mask = ::umask(0);
         ::umask(mask);
         EXPECT_EQ(ModeOf(target), mode & ~mask) << std::oct << mode;
@@ -256,6 +257,31 @@ TEST_F(NothingLostTest, EntriesAFullDiskCannotTakeAreHeldAndSavedOnceThereIsRoom
     SaveRunLog(product.Path());
     ASSERT_EQ(product.LogFiles().size(), 1) << FolderEntries(product.Path(QStringLiteral("log"))).join(' ').toStdString();
     EXPECT_EQ(WithoutStamps(product.LogFileLines()), (QStringList{QStringLiteral("before"), big, QStringLiteral("after")}));
+}
+
+TEST_F(NothingLostTest, EntriesHeldInMemoryReachTheUnfinishedFileWhenTheRunEndsUnsaved)
+{
+    SmallDisk disk(product.Path(QStringLiteral("log")), 1 << 20);
+    NEED_SMALL_DISK(disk);
+    product.WriteFile(QStringLiteral("state"), "in the way"); // no fallback folder either
+    CreateRunLog(product.Path());
+    TfrmSorvikMain::Log(QStringLiteral("before"));
+    const QString unfinished = UnfinishedFile(product);
+    disk.LeaveFree(0);
+    const QString big(9000, QLatin1Char('b'));
+    TfrmSorvikMain::Log(big);
+    TfrmSorvikMain::Log(QStringLiteral("after"));
+    EXPECT_THROW(SaveRunLog(product.Path()), EFCreateError);
+    TfrmSorvikMain::Log(QStringLiteral("the failed save"));
+
+    disk.Unfill();
+    EXPECT_EQ(EntriesOf(ReadAll(unfinished)), QStringList{QStringLiteral("before")})
+        << "nothing is written but by the run's end";
+    LeaveRunLogUnfinished();
+    EXPECT_EQ(LogList, nullptr);
+    EXPECT_EQ(EntriesOf(ReadAll(unfinished)),
+              (QStringList{QStringLiteral("before"), big, QStringLiteral("after"), QStringLiteral("the failed save")}));
+    EXPECT_TRUE(QDir(product.Path(QStringLiteral("log"))).entryList({QStringLiteral("*.log")}, QDir::Files).isEmpty());
 }
 
 TEST_F(NothingLostTest, FailedSaveAtTheEndOfARepairKeepsEveryEntry)
@@ -490,10 +516,10 @@ TEST_F(NothingLostTest, WithoutARuntimeFolderTheGuardLivesWhereOnlyItsUserCanWri
         ScopedEnvironment runtimeVariable("XDG_RUNTIME_DIR", runtime);
         const QString lock = GuardLockFilePath(AppMutexName);
         GuardHandle handle = 0;
-        const GuardResult result = CreateNamedGuard(AppMutexName, handle);
+        const std::string result = TakeGuard(AppMutexName, handle);
         ReleaseNamedGuard(handle);
         EXPECT_EQ(lock, home.path() + QStringLiteral("/.cache/Brindle.Vestrel.lock")) << runtime.toStdString();
-        EXPECT_EQ(result, GuardResult::Owned) << runtime.toStdString();
+        EXPECT_EQ(result, "owned") << runtime.toStdString();
     }
 }
 

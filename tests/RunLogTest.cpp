@@ -139,34 +139,39 @@ TEST_F(RunLogTest, FileInPlaceOfTheLogFolderFailsTheSaveAndKeepsTheRunLog)
     EXPECT_EQ(LoggedSoFar(), QStringList{QStringLiteral("entry")});
 }
 
+// A file's bytes with the time stamp taken off the start of every entry.
+QByteArray WithoutStampBytes(const QByteArray &bytes)
+{
+    static const QRegularExpression stamp(QStringLiteral("(^|\r\n)\\[\\d\\d:\\d\\d:\\d\\d:\\d{3}\\] "));
+    return QString::fromLatin1(bytes).replace(stamp, QStringLiteral("\\1")).toLatin1();
+}
+
 TEST_F(RunLogTest, SavedFileIsTheEntriesEachEndedByCrLfWithoutBomReplacingAnOlderOne)
 {
     const QString path = Folder() + QStringLiteral("out.log");
-    {
-        TRunLog older;
-        older.append(QStringLiteral("old"));
-        older.SaveTo(path);
-    }
-    TRunLog log;
+    CreateRunLog(Folder());
+    TfrmSorvikMain::Log(QStringLiteral("old"));
+    LogList->SaveTo(path);
+    ASSERT_EQ(WithoutStampBytes(ReadAll(path)), QByteArray("old\r\n"));
     for (const QString &entry : {QStringLiteral("a"), QStringLiteral("b\r\nc"), QStringLiteral("\u00FC")})
-        log.append(entry);
-    EXPECT_EQ(log.size(), 3);
-    log.SaveTo(path);
-    EXPECT_EQ(ReadAll(path), QByteArray("a\r\nb\r\nc\r\n\xC3\xBC\r\n"));
-    EXPECT_TRUE(log.isEmpty());
+        TfrmSorvikMain::Log(entry);
+    EXPECT_EQ(LogList->size(), 3);
+    LogList->SaveTo(path);
+    EXPECT_EQ(WithoutStampBytes(ReadAll(path)), QByteArray("a\r\nb\r\nc\r\n\xC3\xBC\r\n"));
+    EXPECT_TRUE(LogList->isEmpty());
     // What follows the save is a run log of its own.
-    log.append(QStringLiteral("after the save"));
-    EXPECT_EQ(ReadAll(log.UnfinishedFilePath()), QByteArray("after the save\r\n"));
-    EXPECT_EQ(ReadAll(path), QByteArray("a\r\nb\r\nc\r\n\xC3\xBC\r\n"));
+    TfrmSorvikMain::Log(QStringLiteral("after the save"));
+    EXPECT_EQ(WithoutStampBytes(ReadAll(LogList->UnfinishedFilePath())), QByteArray("after the save\r\n"));
+    EXPECT_EQ(WithoutStampBytes(ReadAll(path)), QByteArray("a\r\nb\r\nc\r\n\xC3\xBC\r\n"));
 }
 
 TEST_F(RunLogTest, SaveToAFolderThatIsNotThereNamesTheFile)
 {
     const QString path = Folder() + QStringLiteral("no/such/folder/out.log");
-    TRunLog log;
-    log.append(QStringLiteral("x"));
+    CreateRunLog(Folder());
+    TfrmSorvikMain::Log(QStringLiteral("x"));
     try {
-        log.SaveTo(path);
+        LogList->SaveTo(path);
         FAIL() << "no error";
     } catch (const EFCreateError &e) {
         EXPECT_TRUE(e.Message().contains(path)) << e.what();

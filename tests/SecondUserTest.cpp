@@ -2,6 +2,7 @@
 // instance guard that one user took shuts another out.
 #include "platform/system/FileCopy.h"
 #include "platform/system/InstanceGuard.h"
+#include "tests/support/Guard.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProductFolder.h"
@@ -97,9 +98,9 @@ TEST_F(SecondUserTest, GuardTakenByRootInAUsersRuntimeFolderNeitherLocksThatUser
     // A private umask, as root's often is: the lock file is still for everybody.
     const mode_t oldMask = ::umask(077);
     GuardHandle root = 0;
-    const GuardResult taken = CreateNamedGuard(AppMutexName, root);
+    const std::string taken = TakeGuard(AppMutexName, root);
     ::umask(oldMask);
-    ASSERT_EQ(taken, GuardResult::Owned);
+    ASSERT_EQ(taken, "owned");
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
@@ -118,7 +119,7 @@ TEST_F(SecondUserTest, GuardTakenByRootInAUsersRuntimeFolderNeitherLocksThatUser
     ASSERT_TRUE(holder.waitForReadyRead(10000));
     ASSERT_TRUE(holder.readAll().startsWith("ready"));
     GuardHandle second = 0;
-    EXPECT_EQ(CreateNamedGuard(AppMutexName, second), GuardResult::AlreadyHeld);
+    EXPECT_EQ(TakeGuard(AppMutexName, second), "held");
     ReleaseNamedGuard(second);
     holder.closeWriteChannel();
     EXPECT_TRUE(holder.waitForFinished(10000));

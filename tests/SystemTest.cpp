@@ -1,7 +1,9 @@
 #include "platform/system/FileCopy.h"
 #include "platform/system/InstanceGuard.h"
 #include "platform/system/ProgramFile.h"
+#include "platform/system/ReplacingFile.h"
 #include "platform/system/TimeStamps.h"
+#include "tests/support/Guard.h"
 #include "tests/support/Holder.h"
 
 #include <QDateTime>
@@ -92,8 +94,8 @@ TEST_F(FileCopyTest, ReplacesTheTargetWithAWholeCopy)
         big[i] = static_cast<char>(i * 31 % 256);
     Write("source", big);
     Write("target", "older backup");
-    QString reason;
-    ASSERT_TRUE(CopyFileReplacing(dir.filePath("source"), dir.filePath("target"), &reason)) << reason.toStdString();
+    const SystemError error = CopyFileReplacing(dir.filePath("source"), dir.filePath("target"));
+    ASSERT_TRUE(error.Ok()) << error.Text().toStdString();
     EXPECT_EQ(Read("target"), big);
     EXPECT_EQ(Entries(), (QStringList{"source", "target"})) << "no temporary file left";
 }
@@ -101,17 +103,44 @@ TEST_F(FileCopyTest, ReplacesTheTargetWithAWholeCopy)
 TEST_F(FileCopyTest, FailedCopyLeavesNoPartialTargetAndSaysWhy)
 {
     Write("target", "older backup");
-    QString reason;
-    EXPECT_FALSE(CopyFileReplacing(dir.filePath("missing"), dir.filePath("target"), &reason));
-    EXPECT_FALSE(reason.isEmpty());
+    // The error names the call and the file; it reads as the system's reason alone.
+    const SystemError missing = CopyFileReplacing(dir.filePath("missing"), dir.filePath("target"));
+    EXPECT_EQ(missing.Call(), QStringLiteral("open"));
+    EXPECT_EQ(missing.Path(), dir.filePath("missing"));
+    EXPECT_EQ(missing.Text(), QStringLiteral("No such file or directory"));
+    EXPECT_EQ(missing.Text(), missing.Reason());
     EXPECT_EQ(Read("target"), QByteArray("older backup"));
 
     Write("source", "data");
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder-in-the-way"));
-    reason.clear();
-    EXPECT_FALSE(CopyFileReplacing(dir.filePath("source"), dir.filePath("folder-in-the-way"), &reason));
-    EXPECT_FALSE(reason.isEmpty());
+    const SystemError inTheWay = CopyFileReplacing(dir.filePath("source"), dir.filePath("folder-in-the-way"));
+    EXPECT_EQ(inTheWay.Call(), QStringLiteral("rename"));
+    EXPECT_EQ(inTheWay.Text(), QStringLiteral("Is a directory"));
     EXPECT_EQ(Entries(), (QStringList{"folder-in-the-way", "source", "target"}));
+}
+
+// CopyData, which both the backup and the run log's save copy through.
+TEST_F(FileCopyTest, CopiesUpToTheLimitOrTheEndOfTheSource)
+{
+    struct Case {
+        qint64 sourceSize, limit, copied;
+    };
+    const qint64 chunk = 1 << 20;
+    for (const Case &c : {Case{0, -1, 0}, Case{5, -1, 5}, Case{chunk + 7, -1, chunk + 7}, Case{chunk + 7, 3, 3},
+                          Case{chunk + 7, chunk + 1, chunk + 1}, Case{10, 0, 0}, Case{10, 25, 10}}) {
+        QByteArray bytes(c.sourceSize, Qt::Uninitialized);
+        for (qint64 i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>(i * 7 % 253);
+        Write("source", bytes);
+        QFile in(dir.filePath("source")), out(dir.filePath("copy"));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        qint64 copied = -1;
+        const SystemError error = CopyData(in, out, c.limit, copied);
+        out.close();
+        ASSERT_TRUE(error.Ok()) << error.Text().toStdString();
+        EXPECT_EQ(copied, c.copied) << c.sourceSize << " " << c.limit;
+        EXPECT_EQ(Read("copy"), bytes.left(c.copied)) << c.sourceSize << " " << c.limit;
+    }
 }
 
 class InstanceGuardTest : public testing::Test
@@ -131,15 +160,15 @@ TEST_F(InstanceGuardTest, SecondHolderFailsAtOnceAndKeepsItsHandle)
 {
     EXPECT_EQ(GuardLockFilePath("Brindle.Vestrel"), dir.filePath("Brindle.Vestrel.lock"));
     GuardHandle first = 0, second = 0, third = 0;
-    ASSERT_EQ(CreateNamedGuard("Brindle.Vestrel", first), GuardResult::Owned);
+    ASSERT_EQ(TakeGuard("Brindle.Vestrel", first), "owned");
     EXPECT_NE(first, 0u);
-    EXPECT_EQ(CreateNamedGuard("Brindle.Vestrel", second), GuardResult::AlreadyHeld);
+    EXPECT_EQ(TakeGuard("Brindle.Vestrel", second), "held");
     EXPECT_NE(second, 0u);
     ReleaseNamedGuard(second); // not the owner: changes nothing
-    EXPECT_EQ(CreateNamedGuard("Brindle.Vestrel", third), GuardResult::AlreadyHeld);
+    EXPECT_EQ(TakeGuard("Brindle.Vestrel", third), "held");
     ReleaseNamedGuard(third);
     ReleaseNamedGuard(first);
-    ASSERT_EQ(CreateNamedGuard("Brindle.Vestrel", third), GuardResult::Owned);
+    ASSERT_EQ(TakeGuard("Brindle.Vestrel", third), "owned");
     ReleaseNamedGuard(third);
 }
 
@@ -149,11 +178,11 @@ TEST_F(InstanceGuardTest, HolderThatDiesLeavesNoStaleGuard)
     holder.start(QStringLiteral(SORVIK_HOLDER), {"guard", "Brindle.Vestrel"});
     ASSERT_TRUE(holder.waitForReadyRead(10000));
     GuardHandle h = 0;
-    EXPECT_EQ(CreateNamedGuard("Brindle.Vestrel", h), GuardResult::AlreadyHeld);
+    EXPECT_EQ(TakeGuard("Brindle.Vestrel", h), "held");
     ReleaseNamedGuard(h);
     holder.kill(); // SIGKILL: no chance to clean up
     ASSERT_TRUE(holder.waitForFinished(10000));
-    EXPECT_EQ(CreateNamedGuard("Brindle.Vestrel", h), GuardResult::Owned);
+    EXPECT_EQ(TakeGuard("Brindle.Vestrel", h), "owned");
     ReleaseNamedGuard(h);
 }
 
@@ -165,10 +194,9 @@ TEST_F(InstanceGuardTest, LinkAtTheLockPathIsNotFollowed)
     f.close();
     ASSERT_TRUE(QFile::link(victim, GuardLockFilePath("Brindle.Vestrel")));
     GuardHandle h = 0;
-    QString reason;
-    EXPECT_EQ(CreateNamedGuard("Brindle.Vestrel", h, &reason), GuardResult::Failed);
+    EXPECT_EQ(TakeGuard("Brindle.Vestrel", h),
+              "failed: " + GuardLockFilePath("Brindle.Vestrel").toStdString() + ": Too many levels of symbolic links");
     EXPECT_EQ(h, 0u);
-    EXPECT_FALSE(reason.isEmpty());
 }
 
 } // namespace

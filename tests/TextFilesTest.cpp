@@ -1,4 +1,3 @@
-#include "platform/system/Exceptions.h"
 #include "platform/system/TextFiles.h"
 
 #include <gtest/gtest.h>
@@ -56,14 +55,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TextFiles, LoadNamesTheFileWhenItCannotBeRead)
 {
-    // Opens fine, and every read fails: a real read fault even for root.
-    try {
-        LoadTextFileLines(QStringLiteral("/proc/self/mem"));
-        FAIL() << "no error";
-    } catch (const EFOpenError &e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("/proc/self/mem"))) << e.what();
+    struct Case {
+        QString path, call, sentence;
+    };
+    // /proc/self/mem opens fine, and every read fails: a real read fault even for root.
+    for (const Case &c : {Case{"/proc/self/mem", "read", "Cannot read file \"/proc/self/mem\". "},
+                          Case{"/nonexistent/Sorvik.lst", "open", "Cannot open file \"/nonexistent/Sorvik.lst\". "}}) {
+        QStringList lines{QStringLiteral("left over")};
+        const SystemError error = LoadTextFileLines(c.path, lines);
+        EXPECT_EQ(error.Call(), c.call);
+        EXPECT_EQ(error.Path(), c.path);
+        EXPECT_FALSE(error.Reason().isEmpty());
+        EXPECT_EQ(error.Text(), c.sentence + error.Reason());
+        EXPECT_TRUE(lines.isEmpty());
     }
-    EXPECT_THROW(LoadTextFileLines(QStringLiteral("/nonexistent/Sorvik.lst")), EFOpenError);
 }
 
 } // namespace

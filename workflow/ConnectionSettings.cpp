@@ -1,6 +1,7 @@
 #include "workflow/ConnectionSettings.h"
 
 #include "platform/system/Exceptions.h"
+#include "platform/system/PrivateFiles.h"
 #include "platform/system/ProgramFile.h"
 #include "platform/system/TextFiles.h"
 #include "workflow/Messages.h"
@@ -23,12 +24,15 @@ namespace {
 // quotes ('' or "") around the whole. QSettings would read "a,b" as a list
 // and cut "a;b" at the ";", and a password may hold either. Group and key
 // names ignore case and surrounding blanks; lines starting with ";" or "#"
-// are notes.
-QHash<QString, QString> ReadSettingsGroup(const QString &path, const QString &group)
+// are notes. A file that cannot be read gives LoadTextFileLines' error.
+SystemError ReadSettingsGroup(const QString &path, const QString &group, QHash<QString, QString> &values)
 {
-    QHash<QString, QString> values;
+    values.clear();
+    QStringList lines;
+    if (SystemError error = LoadTextFileLines(path, lines); !error.Ok())
+        return error;
     bool inGroup = false;
-    for (const QString &line : LoadTextFileLines(path)) {
+    for (const QString &line : std::as_const(lines)) {
         const QString trimmed = line.trimmed();
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
             inGroup = trimmed.sliced(1, trimmed.size() - 2).trimmed().compare(group, Qt::CaseInsensitive) == 0;
@@ -48,7 +52,7 @@ QHash<QString, QString> ReadSettingsGroup(const QString &path, const QString &gr
             value = value.sliced(1, value.size() - 2);
         values.insert(key, value);
     }
-    return values;
+    return SystemError();
 }
 
 } // namespace
@@ -72,25 +76,19 @@ ConnectionSettings ReadConnectionSettings(const QString &programFilePath)
         if (!iniFile.isFile())
             throw unreadable(QStringLiteral("it is not a regular file."));
         QHash<QString, QString> ini;
-        try {
-            ini = ReadSettingsGroup(iniPath, QStringLiteral("Database"));
-        } catch (const EFOpenError &error) {
-            throw unreadable(error.Message());
-        }
+        if (const SystemError error = ReadSettingsGroup(iniPath, QStringLiteral("Database"), ini); !error.Ok())
+            throw unreadable(error.Text());
         if (result.DatabaseUserName.isEmpty())
             result.DatabaseUserName = ini.value(QStringLiteral("username"));
         if (result.DatabasePassword.isEmpty()) {
             const QString password = ini.value(QStringLiteral("password"));
-#ifndef Q_OS_WIN
             // As a client refuses a password file that others can read: the
             // secret is already exposed, and using it would hide that.
-            const QFileDevice::Permissions open = QFileDevice::ReadGroup | QFileDevice::ReadOther;
-            if (!password.isEmpty() && (QFile::permissions(iniPath) & open))
+            if (!password.isEmpty() && OthersMayRead(iniPath))
                 throw ESorvikException(
                     QStringLiteral("The settings file \"%1\" holds a password but others than its owner may read "
                                    "it; it was not used. Allow only its owner to read it (chmod 600).")
                         .arg(iniPath));
-#endif
             result.DatabasePassword = password;
         }
     }

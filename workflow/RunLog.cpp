@@ -2,38 +2,17 @@
 
 #include "platform/system/CodePage.h"
 #include "platform/system/Exceptions.h"
+#include "platform/system/PrivateFiles.h"
 #include "platform/system/ReplacingFile.h"
 #include "platform/system/TimeStamps.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStringEncoder>
-
-#include <algorithm>
-
-#ifndef Q_OS_WIN
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 TRunLog *LogList = nullptr;
 
 namespace {
-// A run log whose save failed outlives the window; ending it at the
-// program's end gives its unfinished file what it still holds.
-struct RunLogAtExit {
-    ~RunLogAtExit()
-    {
-        delete LogList;
-        LogList = nullptr;
-    }
-} runLogAtExit;
-} // namespace
-
-namespace {
 const QByteArray LineEnd("\r\n");
-const qint64 ChunkSize = 1 << 20;
 const QString SpoolSuffix = QStringLiteral(".unfinished");
 
 QString SpoolPrefix()
@@ -41,11 +20,20 @@ QString SpoolPrefix()
     return QStringLiteral("Sorvik_") + FileDateTimeStamp() + QLatin1Char('_');
 }
 
+// A new unfinished file in the fallback folder, for the user's eyes only.
+bool OpenInFallback(QFile &file)
+{
+    const QString folder = PrivateStateFolder(QStringLiteral("Sorvik"));
+    return !folder.isEmpty() && CreateUniqueFile(file, folder, SpoolPrefix(), SpoolSuffix,
+                                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                                    .Ok();
+}
+
 // Whole or not at all: a write the disk takes only part of is taken back,
 // so the file keeps whole entries.
 bool WriteWhole(QFile &file, qint64 &written, QByteArrayView bytes)
 {
-    if (file.write(bytes.data(), bytes.size()) == bytes.size()) {
+    if (WriteAll(file, bytes).Ok()) {
         written += bytes.size();
         return true;
     }
@@ -53,113 +41,59 @@ bool WriteWhole(QFile &file, qint64 &written, QByteArrayView bytes)
     file.seek(written);
     return false;
 }
-
-#ifndef Q_OS_WIN
-// One folder level made private to the user; an existing one must be a real
-// folder (not a link) that nobody else may write.
-bool PrivateFolderLevel(const QString &path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat s {};
-    return ::lstat(name.constData(), &s) == 0 && S_ISDIR(s.st_mode);
-}
-#endif
 } // namespace
-
-QString FallbackLogFolder()
-{
-#ifdef Q_OS_WIN
-    // The user's own temporary folder (%TEMP% below the profile).
-    return QDir::tempPath() + QLatin1Char('/');
-#else
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
-        const QString home = QDir::homePath();
-        if (home.isEmpty() || QDir(home).isRoot())
-            return QString();
-        if (!PrivateFolderLevel(home + QStringLiteral("/.local")))
-            return QString();
-        base = home + QStringLiteral("/.local/state");
-    }
-    base = QDir::cleanPath(base);
-    const QString folder = base + QStringLiteral("/Sorvik");
-    if (!PrivateFolderLevel(base) || !PrivateFolderLevel(folder))
-        return QString();
-    struct stat s {};
-    if (::lstat(QFile::encodeName(folder).constData(), &s) != 0 || (s.st_mode & 022) != 0)
-        return QString();
-    return folder + QLatin1Char('/');
-#endif
-}
 
 TRunLog::TRunLog(const QString &folder) : m_folder(folder) {}
 
-TRunLog::~TRunLog()
+void TRunLog::LeaveUnfinished()
 {
-    // A run that ends without a save (its save failed) keeps its unfinished
-    // file; give it what a full disk made us hold back, if there is room now.
-    if (m_spool && m_spoolFailed && !m_held.isEmpty() && m_spool->seek(m_written))
-        WriteWhole(*m_spool, m_written, m_held);
+    if (m_spool && m_spoolFailed && !m_held.isEmpty() && m_spool->seek(m_written) &&
+        WriteWhole(*m_spool, m_written, m_held))
+        m_held.clear();
 }
 
 bool TRunLog::OpenSpool()
 {
-    QString reason;
     auto spool = std::make_unique<QFile>();
     if (!m_folder.isEmpty() && QDir().mkpath(m_folder) &&
-        CreateUniqueFile(*spool, m_folder, SpoolPrefix(), SpoolSuffix, std::nullopt, &reason)) {
+        CreateUniqueFile(*spool, m_folder, SpoolPrefix(), SpoolSuffix, std::nullopt).Ok()) {
         m_spool = std::move(spool);
         return true;
     }
     // No log folder to write to (something is in its way).
-    const QString fallback = FallbackLogFolder();
-    if (fallback.isEmpty() || !CreateUniqueFile(*spool, fallback, SpoolPrefix(), SpoolSuffix,
-                                                QFileDevice::ReadOwner | QFileDevice::WriteOwner, &reason))
+    if (!OpenInFallback(*spool))
         return false;
     m_spool = std::move(spool);
     m_inFallback = true;
     return true;
 }
 
-bool TRunLog::ReadSpool(QByteArray *bytes, QString *reason)
+SystemError TRunLog::CopySpool(QFile &out)
 {
-    bytes->clear();
     if (!m_spool)
-        return true;
-    if (!m_spool->seek(0)) {
-        *reason = m_spool->errorString();
-        return false;
-    }
-    bytes->resize(m_written);
-    qint64 done = 0;
-    while (done < m_written) {
-        const qint64 n = m_spool->read(bytes->data() + done, std::min(ChunkSize, m_written - done));
-        if (n <= 0) {
-            *reason = n < 0 ? m_spool->errorString() : QStringLiteral("the unfinished file is shorter than was written");
-            m_spool->seek(m_written);
-            return false;
-        }
-        done += n;
-    }
-    return m_spool->seek(m_written);
+        return SystemError();
+    if (!m_spool->seek(0))
+        return FileError(QStringLiteral("seek"), *m_spool);
+    qint64 copied = 0;
+    SystemError error = CopyData(*m_spool, out, m_written, copied);
+    if (error.Ok() && copied < m_written)
+        error = SystemError(QStringLiteral("read"), m_spool->fileName(),
+                            QStringLiteral("the unfinished file is shorter than was written"));
+    // The next entry goes after the last whole one.
+    if (!m_spool->seek(m_written) && error.Ok())
+        error = FileError(QStringLiteral("seek"), *m_spool);
+    return error;
 }
 
 bool TRunLog::MoveToFallback(const QByteArray &bytes)
 {
     if (m_inFallback)
         return false;
-    const QString fallback = FallbackLogFolder();
-    QByteArray sofar;
-    QString reason;
     auto moved = std::make_unique<QFile>();
-    qint64 written = 0;
-    if (fallback.isEmpty() || !ReadSpool(&sofar, &reason) ||
-        !CreateUniqueFile(*moved, fallback, SpoolPrefix(), SpoolSuffix,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner, &reason))
+    if (!OpenInFallback(*moved))
         return false;
-    if (!WriteWhole(*moved, written, sofar) || !WriteWhole(*moved, written, bytes)) {
+    qint64 written = m_written;
+    if (!CopySpool(*moved).Ok() || !WriteWhole(*moved, written, bytes)) {
         RemoveIfStillOpenFile(*moved);
         return false;
     }
@@ -175,28 +109,11 @@ bool TRunLog::MoveToFallback(const QByteArray &bytes)
     return true;
 }
 
-void TRunLog::append(std::initializer_list<QStringView> parts)
+void TRunLog::Append(std::initializer_list<QStringView> parts)
 {
     // A repair logs 17 entries for every update: each is encoded straight
     // into the one buffer that is written, CR LF included.
-#ifdef Q_OS_WIN
-    // The ANSI code page would write a look-alike for a character it lacks,
-    // and the log would name an update that was never in the list.
-    QString text;
-    for (QStringView part : parts)
-        text += part;
-    QByteArray bytes = ToCodePageMarked(text) + LineEnd;
-#else
-    qsizetype length = 0;
-    for (QStringView part : parts)
-        length += part.size();
-    QByteArray bytes(m_encoder.requiredSpace(length) + LineEnd.size(), Qt::Uninitialized);
-    char *end = bytes.data();
-    for (QStringView part : parts)
-        end = m_encoder.appendToBuffer(end, part);
-    end = std::copy(LineEnd.cbegin(), LineEnd.cend(), end);
-    bytes.truncate(end - bytes.constData());
-#endif
+    const QByteArray bytes = ToCodePageMarked(parts, LineEnd);
     ++m_count;
 
     if (!m_spoolFailed && !m_spool && !OpenSpool())
@@ -211,9 +128,8 @@ void TRunLog::append(std::initializer_list<QStringView> parts)
 
 void TRunLog::SaveTo(const QString &path)
 {
-    QString reason;
-    const auto fail = [&] {
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+    const auto fail = [&](const SystemError &error) {
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, error.Text()));
     };
 
     bool saved = false;
@@ -221,37 +137,27 @@ void TRunLog::SaveTo(const QString &path)
     if (spoolIsWhole && QFileInfo(m_spool->fileName()).absolutePath() == QFileInfo(path).absolutePath() &&
         NameIsOpenFile(m_spool->fileName(), *m_spool)) {
         // The unfinished file holds every entry already: it becomes the run log.
-        if (!SyncToDisk(*m_spool, &reason))
-            fail();
-#ifdef Q_OS_WIN
-        // An open file cannot be renamed here; nobody else can rename or
-        // remove it while it is open, and only this moment is it not.
-        m_spool->close();
-        if (!RenameReplacing(m_spool->fileName(), path, &reason)) {
-            if (!m_spool->open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
+        if (const SystemError error = SyncToDisk(*m_spool); !error.Ok())
+            fail(error);
+        if (const SystemError error = MoveOpenFile(*m_spool, path, saved); !error.Ok()) {
+            if (!m_spool->isOpen())
                 m_spoolFailed = true;
-            fail();
+            fail(error);
         }
-        saved = true;
-#else
-        // Renamed only as long as it is that file, and checked afterwards:
-        // a file swapped in at the last moment is written over below.
-        QString ignored;
-        saved = RenameReplacing(m_spool->fileName(), path, &ignored) && NameIsOpenFile(path, *m_spool);
-        if (saved)
-            m_spool->close();
-#endif
     }
     if (!saved) {
         // The finished log from the descriptor's contents, whatever became
         // of the unfinished file's name.
         ReplacingFile out(path);
-        if (!out.Open(std::nullopt, &reason))
-            fail();
-        QByteArray contents;
-        if (!ReadSpool(&contents, &reason) || !out.Write(contents, &reason) || !out.Write(m_held, &reason) ||
-            !out.Commit(m_written + m_held.size(), &reason))
-            fail();
+        SystemError error = out.Open(std::nullopt);
+        if (error.Ok())
+            error = CopySpool(out.File());
+        if (error.Ok())
+            error = out.Write(m_held);
+        if (error.Ok())
+            error = out.Commit(m_written + m_held.size());
+        if (!error.Ok())
+            fail(error);
         if (m_spool)
             RemoveIfStillOpenFile(*m_spool);
     }
@@ -278,7 +184,7 @@ void AppendToRunLog(const QString &message)
     if (!LogList)
         return;
     const QString stamp = LogTimeStamp(CurrentLocalTime());
-    LogList->append({u"[", stamp, u"] ", message});
+    LogList->Append({u"[", stamp, u"] ", message});
 }
 
 QString RunLogFolder(const QString &programFolder)
@@ -306,6 +212,15 @@ void SaveRunLog(const QString &programFolder)
         }
         LogList->SaveTo(folder + RunLogFileName());
     }
+    delete LogList;
+    LogList = nullptr;
+}
+
+void LeaveRunLogUnfinished()
+{
+    if (!LogList)
+        return;
+    LogList->LeaveUnfinished();
     delete LogList;
     LogList = nullptr;
 }

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "platform/system/SystemError.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-#include <QStringEncoder>
 #include <initializer_list>
 #include <memory>
 
 // The run's one record of what it did: time-stamped entries, kept in the
 // order they were added and written to "log/Sorvik_<date>_<time>.log" beside
-// the program when it ends.
+// the program when it ends. Entries are added through AppendToRunLog only.
 //
 // After a repair it is the only record of what was deleted, so no entry may
 // be lost to a killed run, a full disk, a failed save, or somebody who can
@@ -23,34 +24,29 @@
 //
 // Where the entries go when the log folder cannot take them: when the
 // unfinished file cannot be created there, or a write to it fails (a full
-// disk), the run moves to a fallback file of the same name pattern in a
-// folder private to the user, "$XDG_STATE_HOME/Sorvik/" (without
-// XDG_STATE_HOME, "~/.local/state/Sorvik/"), made with mode 0700, the file
-// itself 0600; every entry written so far goes with it. (On Windows: the
-// user's own temporary folder.) Never the working directory, never a shared
-// temporary folder. Only when that fails too are the rest of the run's
-// entries held in memory, and the save writes them too.
+// disk), the run moves to a fallback file of the same name pattern in the
+// user's private folder (PrivateStateFolder: "$XDG_STATE_HOME/Sorvik/",
+// mode 0700, on Windows the user's own temporary folder), the file itself
+// 0600; every entry written so far goes with it. Never the working
+// directory, never a shared temporary folder. Only when that fails too are
+// the rest of the run's entries held in memory, and the save writes them too.
 //
 // The save makes the finished log from the descriptor's contents: the
 // unfinished file is renamed to the run log's name only while that name
 // still is that very file (same device and inode), and otherwise the run log
 // is written whole as a new file (ReplacingFile). Afterwards the unfinished
 // files are removed, each only while its name still is that file. A failed
-// save leaves them in place, and says so.
+// save leaves them in place, and says so; the program's end then leaves the
+// run log unfinished (LeaveRunLogUnfinished). Nothing is written when a run
+// log is destroyed.
 class TRunLog
 {
 public:
     // `folder`: where the unfinished file goes; empty: the fallback folder.
     explicit TRunLog(const QString &folder = QString());
-    ~TRunLog();
     TRunLog(const TRunLog &) = delete;
     TRunLog &operator=(const TRunLog &) = delete;
 
-    // Adds one entry as it stands; an entry holding line breaks stays one entry.
-    void append(const QString &entry) { append({QStringView(entry)}); }
-    // Adds one entry made of `parts` one after the other, without first
-    // joining them into one string.
-    void append(std::initializer_list<QStringView> parts);
     qsizetype size() const { return m_count; }
     bool isEmpty() const { return m_count == 0; }
 
@@ -60,17 +56,27 @@ public:
     // goes on as before, and its unfinished file stays.
     void SaveTo(const QString &path);
 
+    // For a run that ends without a save: gives the unfinished file the
+    // entries that were held in memory, if there is room for them by now.
+    void LeaveUnfinished();
+
     // The unfinished file, or empty while there is none. For people and
     // tests to look at: the run itself never opens it by this name.
     QString UnfinishedFilePath() const { return m_spool ? m_spool->fileName() : QString(); }
 
 private:
+    friend void AppendToRunLog(const QString &message);
+    // Adds one entry made of `parts` one after the other, without first
+    // joining them into one string; an entry holding line breaks stays one.
+    void Append(std::initializer_list<QStringView> parts);
+
     bool OpenSpool();
     // Moves the run to the fallback folder, with every entry written so far
     // and `bytes`; false when it cannot.
     bool MoveToFallback(const QByteArray &bytes);
-    // The unfinished file's whole contents, read through its descriptor.
-    bool ReadSpool(QByteArray *bytes, QString *reason);
+    // Copies the unfinished file's whole entries, read through its
+    // descriptor, to where `out` stands.
+    SystemError CopySpool(QFile &out);
 
     QString m_folder;
     std::unique_ptr<QFile> m_spool;
@@ -80,14 +86,6 @@ private:
     qint64 m_written = 0;  // bytes in the unfinished file, whole entries only
     QByteArray m_held;     // entries no unfinished file could take
     qsizetype m_count = 0; // entries since the run log began or was last saved
-#ifndef Q_OS_WIN
-    // The file's encoding, the system's, made once: every entry goes through
-    // it. Qt's system encoding on Unix is UTF-8, but its System encoder goes
-    // through a temporary copy for every piece it encodes; the UTF-8 one
-    // writes straight into the entry's buffer. (On Windows each entry is
-    // checked against the ANSI code page instead: see append.)
-    QStringEncoder m_encoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
-#endif
 };
 
 // Absent until start-up creates it; until then appending does nothing.
@@ -97,7 +95,7 @@ extern TRunLog *LogList;
 // is `programFolder`; its unfinished file goes to that folder's log folder.
 void CreateRunLog(const QString &programFolder);
 
-// "[hh:nn:ss:zzz] <message>", or nothing while the run log is absent.
+// Adds "[hh:nn:ss:zzz] <message>", or nothing while the run log is absent.
 void AppendToRunLog(const QString &message);
 
 // Writes the run log below `programFolder` (with its trailing separator) when it
@@ -106,11 +104,11 @@ void AppendToRunLog(const QString &message);
 // recorded in it.
 void SaveRunLog(const QString &programFolder);
 
+// For the program's end, after SaveRunLog and the report of its failure: a
+// run log still there is left in its unfinished file (LeaveUnfinished) and
+// destroyed. Does nothing without a run log.
+void LeaveRunLogUnfinished();
+
 // The folder and the file name that a save now would use.
 QString RunLogFolder(const QString &programFolder);
 QString RunLogFileName();
-
-// Where a run's entries go when the log folder cannot take them (see
-// TRunLog), with its trailing separator. Made (mode 0700) when missing;
-// empty when it cannot be made, or is a link, or others may write it.
-QString FallbackLogFolder();

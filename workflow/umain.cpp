@@ -134,13 +134,9 @@ void TfrmSorvikMain::SignalProgressStep()
     ui->ProgressBar1->SetValueShown(ui->ProgressBar1->value() + 1);
 }
 
-bool TfrmSorvikMain::CreateAppMutex(QString *reason)
+SystemError TfrmSorvikMain::CreateAppMutex(bool &owned)
 {
-    QString why;
-    const GuardResult result = CreateNamedGuard(AppMutexName, FAppMutex, &why);
-    if (result == GuardResult::Failed && reason)
-        *reason = why;
-    return result == GuardResult::Owned;
+    return CreateNamedGuard(AppMutexName, FAppMutex, owned);
 }
 
 void TfrmSorvikMain::ReleaseAppMutex()
@@ -189,7 +185,8 @@ bool TfrmSorvikMain::LoadUpdateList(const QString &listPath, qsizetype *nulLine)
     if (!QFileInfo(listPath).isFile())
         return false;
     FUpdateIdList = std::make_unique<QStringList>();
-    *FUpdateIdList = LoadTextFileLines(listPath, nulLine);
+    if (const SystemError error = LoadTextFileLines(listPath, *FUpdateIdList, nulLine); !error.Ok())
+        throw EFOpenError(error.Text());
     return !FUpdateIdList->isEmpty();
 }
 
@@ -202,15 +199,16 @@ void TfrmSorvikMain::SizeProgress()
 
 void TfrmSorvikMain::TakeInstanceGuard()
 {
-    QString guardFailure;
-    if (CreateAppMutex(&guardFailure))
+    bool owned = false;
+    const SystemError guardFailure = CreateAppMutex(owned);
+    if (owned)
         return;
     const QString message =
         QStringLiteral("An instance of this application or an instance of Vestrel is already running.");
     Log(message);
     // A guard that could not even be opened is no running instance: say why.
-    if (!guardFailure.isEmpty())
-        Log(QStringLiteral("The instance guard could not be opened: ") + guardFailure);
+    if (!guardFailure.Ok())
+        Log(QStringLiteral("The instance guard could not be opened: ") + guardFailure.Text());
     throw ESorvikException(message);
 }
 
@@ -243,11 +241,10 @@ FileIdentity TfrmSorvikMain::BackUpUpdateCache()
     DatabasePathForClient(UpdateCachePath);
 
     // Never repair without a whole backup.
-    QString reason;
     FileIdentity backedUp;
-    if (!CopyFileReplacing(UpdateCachePath, UpdateCacheBackupPath, &reason, &backedUp))
+    if (const SystemError error = CopyFileReplacing(UpdateCachePath, UpdateCacheBackupPath, &backedUp); !error.Ok())
         FailToAccess(QStringLiteral("Could not copy [") + UpdateCachePath + QStringLiteral("] to [") +
-                     UpdateCacheBackupPath + QStringLiteral("]: ") + reason);
+                     UpdateCacheBackupPath + QStringLiteral("]: ") + error.Text());
     return backedUp;
 }
 

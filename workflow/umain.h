@@ -105,8 +105,9 @@ private:
     void ReportRepaired();
     void ReportRepairFailure(const std::exception &E);
 
-    // `reason` gets the system's words when the guard could not be opened at all.
-    bool CreateAppMutex(QString *reason = nullptr);
+    // Takes the guard as CreateNamedGuard does: `owned` says whether this run
+    // now owns it; the error, why it could not be opened at all.
+    SystemError CreateAppMutex(bool &owned);
     void ReleaseAppMutex();
 
     std::unique_ptr<Ui::TfrmSorvikMain> ui;

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
+#include <initializer_list>
 #include <optional>
 
 // The system's code page: on Windows the ANSI code page, elsewhere the
@@ -19,3 +22,9 @@ std::optional<QByteArray> ToCodePageExactly(const QString &text);
 // back as itself written as '?', never as a look-alike. For what a person
 // reads afterwards: the run log.
 QByteArray ToCodePageMarked(const QString &text);
+
+// `parts` one after the other, then `end`, as ToCodePageMarked writes them:
+// for the run log's entries, which come hundreds a second. Where the code
+// page is UTF-8 (everywhere but Windows), which has every character, the
+// parts are encoded straight into the one buffer, never joined first.
+QByteArray ToCodePageMarked(std::initializer_list<QStringView> parts, QByteArrayView end);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/SystemError.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -16,16 +18,14 @@ struct FileIdentity {
 // name is replaced, never written through). The bytes go to a temporary file
 // created new in the target's folder, with no more permission bits than the
 // source has and the source's group (where the system does not let the copy
-// have that group, no group or other bits at all), which is flushed to the disk and renamed over `target` only when
-// it holds as many bytes as the source: a failed copy (a full disk included)
-// never leaves a partial target behind and never damages an older one.
-// Streams: memory use does not grow with the file. On failure answers false
-// and puts the operating system's reason into `reason`. `copied`, when given,
-// gets the identity of the file that was copied.
-bool CopyFileReplacing(const QString &source, const QString &target, QString *reason,
-                       FileIdentity *copied = nullptr);
+// have that group, no group or other bits at all), which is flushed to the
+// disk and renamed over `target` only when it holds as many bytes as the
+// source: a failed copy (a full disk included) never leaves a partial target
+// behind and never damages an older one. Streams: memory use does not grow
+// with the file. The error reads as the operating system's reason. `copied`,
+// when given, gets the identity of the file that was copied.
+SystemError CopyFileReplacing(const QString &source, const QString &target, FileIdentity *copied = nullptr);
 
 // Whether `path` names the file of `identity` now (following a link, as an
 // open would); false when it names another file or nothing.
 bool PathNamesFile(const QString &path, const FileIdentity &identity);
-

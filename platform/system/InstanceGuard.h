@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/SystemError.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -21,17 +23,13 @@
 // stale guard behind.
 using GuardHandle = std::uintptr_t;
 
-enum class GuardResult {
-    Owned,        // created or taken: this process now owns the guard
-    AlreadyHeld,  // another holder has it; the handle is still returned
-    Failed        // the guard could not be opened at all; no handle
-};
-
-// Fails at once when somebody else holds the guard; never waits. `handle` is
-// set for Owned and AlreadyHeld, and is 0 for Failed and for a guard held in
-// Windows' global namespace. `reason` gets the
-// operating system's words for Failed.
-GuardResult CreateNamedGuard(const QString &name, GuardHandle &handle, QString *reason = nullptr);
+// Takes the guard; never waits. `owned` says whether this process now owns
+// it; when somebody else holds it, it is false at once. `handle` is set
+// either way, except for a guard held in Windows' global namespace (0), and
+// goes back to ReleaseNamedGuard. When the guard cannot be opened at all the
+// error says why and `handle` is 0; it names the lock file ("<lock file>:
+// <reason>"), which its caller never named.
+SystemError CreateNamedGuard(const QString &name, GuardHandle &handle, bool &owned);
 
 // Gives up ownership if this handle owns the guard (a handle that does not own
 // it fails quietly) and closes the handle.

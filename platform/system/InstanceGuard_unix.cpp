@@ -34,9 +34,10 @@ struct LockRecord {
 };
 } // namespace
 
-GuardResult CreateNamedGuard(const QString &name, GuardHandle &handle, QString *reason)
+SystemError CreateNamedGuard(const QString &name, GuardHandle &handle, bool &owned)
 {
     handle = 0;
+    owned = false;
     const QByteArray path = QFile::encodeName(GuardLockFilePath(name));
     // Every user who can reach the file can take the lock: whoever runs the
     // tool (root included, in a user's runtime folder as su leaves it) must
@@ -51,19 +52,14 @@ GuardResult CreateNamedGuard(const QString &name, GuardHandle &handle, QString *
     if (fd < 0 && (errno == EACCES || errno == EPERM))
         fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        if (reason)
-            *reason = QStringLiteral("%1: %2").arg(QFile::decodeName(path), QString::fromLocal8Bit(std::strerror(errno)));
-        return GuardResult::Failed;
+        const QString file = QFile::decodeName(path);
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        return SystemError(QStringLiteral("open"), file, reason, file + QStringLiteral(": ") + reason);
     }
     auto *record = new LockRecord{fd, false};
     handle = reinterpret_cast<GuardHandle>(record);
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        record->owned = true;
-        return GuardResult::Owned;
-    }
-    if (reason)
-        *reason = QString::fromLocal8Bit(std::strerror(errno));
-    return GuardResult::AlreadyHeld;
+    record->owned = owned = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    return SystemError();
 }
 
 void ReleaseNamedGuard(GuardHandle handle) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/system/Exceptions.h"
+#include "platform/system/SystemError.h"
 
 #include <QObject>
 #include <QString>
@@ -26,8 +27,13 @@ class QSocketNotifier;
 // The quit signals stay blocked in every thread and are read from a
 // signalfd by a thread of their own, which sees each the moment it arrives:
 // no handler ever runs, so no thread (least of all the database engine's)
-// ever sees a system call fail with EINTR on their account. Where there is
-// no signalfd (Windows, other Unix systems) none of this does anything.
+// ever sees a system call fail with EINTR on their account.
+//
+// That is Linux. Other Unix systems have no signalfd, and there none of
+// this is done: every signal keeps its usual effect (a quit signal ends the
+// program at once, its run log left unfinished; SIGPIPE and SIGXFSZ too),
+// Pending() stays 0 and Received never comes. Windows has no such signals;
+// the end of the session stands in for them (SessionEnd.h).
 class QuitSignals : public QObject
 {
     Q_OBJECT
@@ -35,9 +41,10 @@ public:
     // Call first thing in main, before any thread exists: ignores SIGPIPE and
     // SIGXFSZ, blocks the quit signals in this thread, and so in every thread
     // started after it, opens the descriptor they arrive through and starts
-    // the thread that reads it. Fails with EOSError, leaving the quit signals
-    // as they were, if that cannot be done.
-    static void Install();
+    // the thread that reads it. When that cannot be done, answers the call
+    // that failed ("signalfd failed: <reason>") and leaves the quit signals
+    // as they were.
+    static SystemError Install();
 
     // Emits Received as the signals arrive, while the message loop runs.
     // Needs Install() and the application object.
@@ -58,9 +65,6 @@ signals:
 private:
     QSocketNotifier *m_notifier = nullptr;
 };
-
-// An operating-system call failed; the message names the call and the reason.
-class EOSError : public Exception { using Exception::Exception; };
 
 // A long run stops because the program was asked to end: between two of its
 // steps, or in a step that waited and was cancelled.

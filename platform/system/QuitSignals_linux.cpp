@@ -35,9 +35,11 @@ sigset_t Handled()
     return set;
 }
 
-QString Reason(const char *call, int error)
+SystemError Failed(const char *call, int error)
 {
-    return QStringLiteral("%1 failed: %2").arg(QString::fromLatin1(call), QString::fromLocal8Bit(std::strerror(error)));
+    const QString name = QString::fromLatin1(call);
+    const QString reason = QString::fromLocal8Bit(std::strerror(error));
+    return SystemError(name, QString(), reason, QStringLiteral("%1 failed: %2").arg(name, reason));
 }
 
 // Takes each signal in the moment it arrives, so that the first one is known
@@ -67,10 +69,10 @@ void Watch()
 
 } // namespace
 
-void QuitSignals::Install()
+SystemError QuitSignals::Install()
 {
     if (Descriptor >= 0)
-        return;
+        return SystemError();
     // Nobody reads from a pipe of ours; a write to a closed one is an
     // ordinary failed write, not the end of the program.
     std::signal(SIGPIPE, SIG_IGN);
@@ -81,7 +83,7 @@ void QuitSignals::Install()
     const sigset_t handled = Handled();
     sigset_t before;
     if (const int error = pthread_sigmask(SIG_BLOCK, &handled, &before))
-        throw EOSError(Reason("pthread_sigmask", error));
+        return Failed("pthread_sigmask", error);
     Descriptor = ::signalfd(-1, &handled, SFD_NONBLOCK | SFD_CLOEXEC);
     Wakeup = Descriptor < 0 ? -1 : ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (Wakeup < 0) {
@@ -91,10 +93,11 @@ void QuitSignals::Install()
             ::close(Descriptor);
         Descriptor = -1;
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
-        throw EOSError(Reason(call, error));
+        return Failed(call, error);
     }
     // Started with the signals blocked, as every later thread is.
     std::thread(Watch).detach();
+    return SystemError();
 }
 
 QuitSignals::QuitSignals(QObject *parent) : QObject(parent)

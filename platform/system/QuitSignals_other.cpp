@@ -3,7 +3,7 @@
 // Other Unix systems have no signalfd: the signals keep their usual effect
 // there (the program ends at once, its run log left unfinished).
 
-void QuitSignals::Install() {}
+SystemError QuitSignals::Install() { return SystemError(); }
 QuitSignals::QuitSignals(QObject *parent) : QObject(parent) {}
 QuitSignals::~QuitSignals() = default;
 int QuitSignals::Pending() { return 0; }

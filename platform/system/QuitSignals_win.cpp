@@ -75,7 +75,7 @@ void OnSessionEnd(std::function<bool()> running, std::function<void()> end)
     EndNow = std::move(end);
 }
 
-void QuitSignals::Install() {}
+SystemError QuitSignals::Install() { return SystemError(); }
 
 QuitSignals::QuitSignals(QObject *parent) : QObject(parent)
 {

@@ -4,26 +4,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include <algorithm>
 
 namespace {
-
-QString SystemReason()
-{
-#ifdef Q_OS_WIN
-    return qt_error_string(static_cast<int>(GetLastError()));
-#else
-    return QString::fromLocal8Bit(std::strerror(errno));
-#endif
-}
 
 QString RandomPart()
 {
@@ -34,105 +17,51 @@ QString RandomPart()
     return part;
 }
 
-#ifndef Q_OS_WIN
-// The folder's entry of a renamed file is only durable once the folder is.
-bool SyncFolder(const QString &folder, QString *reason)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        *reason = SystemReason();
-        if (fd >= 0)
-            ::close(fd);
-        return false;
-    }
-    ::close(fd);
-    return true;
-}
-#endif
-
 } // namespace
 
-bool CreateUniqueFile(QFile &file, const QString &folder, const QString &prefix, const QString &suffix,
-                      std::optional<QFileDevice::Permissions> permissions, QString *reason)
+SystemError CreateUniqueFile(QFile &file, const QString &folder, const QString &prefix, const QString &suffix,
+                             std::optional<QFileDevice::Permissions> permissions)
 {
     const QIODevice::OpenMode mode = QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered;
     for (int attempt = 0; attempt < 100; ++attempt) {
         file.setFileName(QDir(folder).filePath(prefix + RandomPart() + suffix));
         if (permissions ? file.open(mode, *permissions) : file.open(mode))
-            return true;
+            return SystemError();
         // Only a name that is taken is worth another try.
         if (!QFileInfo(file.fileName()).isSymLink() && !QFileInfo::exists(file.fileName()))
             break;
     }
-    *reason = file.errorString();
-    return false;
+    return FileError(QStringLiteral("open"), file);
 }
 
-bool SyncToDisk(QFile &file, QString *reason)
+SystemError WriteAll(QFile &file, QByteArrayView bytes)
 {
-    if (!file.flush()) {
-        *reason = file.errorString();
-        return false;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 n = file.write(bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            return FileError(QStringLiteral("write"), file);
+        done += n;
     }
-#ifdef Q_OS_WIN
-    // A QFile opened by name gives no native handle; a second one on the
-    // same file flushes the same data.
-    const HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(file.fileName()).utf16()),
-                                 GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    const bool ok = h != INVALID_HANDLE_VALUE && FlushFileBuffers(h);
-    if (!ok)
-        *reason = SystemReason();
-    if (h != INVALID_HANDLE_VALUE)
-        CloseHandle(h);
-    return ok;
-#else
-    if (::fsync(file.handle()) != 0) {
-        *reason = SystemReason();
-        return false;
-    }
-    return true;
-#endif
+    return SystemError();
 }
 
-bool RenameReplacing(const QString &from, const QString &to, QString *reason)
+SystemError CopyData(QFile &in, QFile &out, qint64 limit, qint64 &copied)
 {
-#ifdef Q_OS_WIN
-    // A virus scanner or an indexer opens a new file for a moment and the
-    // rename is refused meanwhile: tried again for about half a second.
-    for (int attempt = 0;; ++attempt) {
-        if (MoveFileExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(from).utf16()),
-                        reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(to).utf16()),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return true;
-        const DWORD error = GetLastError();
-        if (attempt == 9 || (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED)) {
-            *reason = qt_error_string(static_cast<int>(error));
-            return false;
-        }
-        Sleep(50);
+    const qint64 chunk = 1 << 20;
+    QByteArray buffer(limit < 0 ? chunk : std::min(chunk, limit), Qt::Uninitialized);
+    copied = 0;
+    while (limit < 0 || copied < limit) {
+        const qint64 wanted = limit < 0 ? buffer.size() : std::min<qint64>(buffer.size(), limit - copied);
+        const qint64 n = in.read(buffer.data(), wanted);
+        if (n < 0)
+            return FileError(QStringLiteral("read"), in);
+        if (n == 0)
+            break;
+        if (SystemError error = WriteAll(out, QByteArrayView(buffer.constData(), n)); !error.Ok())
+            return error;
+        copied += n;
     }
-#else
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        *reason = SystemReason();
-        return false;
-    }
-    return SyncFolder(QFileInfo(to).absolutePath(), reason);
-#endif
-}
-
-bool NameIsOpenFile(const QString &name, QFile &file)
-{
-#ifdef Q_OS_WIN
-    Q_UNUSED(file)
-    return QFileInfo::exists(name);
-#else
-    struct stat open {}, named {};
-    if (!file.isOpen() || ::fstat(file.handle(), &open) != 0 ||
-        ::lstat(QFile::encodeName(name).constData(), &named) != 0)
-        return false;
-    return S_ISREG(named.st_mode) && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
-#endif
+    return SystemError();
 }
 
 void RemoveIfStillOpenFile(QFile &file)
@@ -153,44 +82,28 @@ ReplacingFile::~ReplacingFile()
     }
 }
 
-bool ReplacingFile::Open(std::optional<QFileDevice::Permissions> permissions, QString *reason)
+SystemError ReplacingFile::Open(std::optional<QFileDevice::Permissions> permissions)
 {
     const QFileInfo target(m_target);
-    if (!CreateUniqueFile(m_file, target.absolutePath(), QLatin1Char('.') + target.fileName() + QLatin1Char('.'),
-                          QStringLiteral(".tmp"), permissions, reason)) {
+    SystemError error = CreateUniqueFile(m_file, target.absolutePath(),
+                                         QLatin1Char('.') + target.fileName() + QLatin1Char('.'),
+                                         QStringLiteral(".tmp"), permissions);
+    if (!error.Ok())
         m_file.setFileName(QString());
-        return false;
-    }
-    return true;
+    return error;
 }
 
-bool ReplacingFile::Write(QByteArrayView bytes, QString *reason)
+SystemError ReplacingFile::Commit(qint64 expectedSize)
 {
-    // A disk that fills takes part of a write without an error; the write
-    // of the rest is the one that names the reason.
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 n = m_file.write(bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            *reason = m_file.errorString();
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
-
-bool ReplacingFile::Commit(qint64 expectedSize, QString *reason)
-{
-    if (!SyncToDisk(m_file, reason))
-        return false;
+    if (SystemError error = SyncToDisk(m_file); !error.Ok())
+        return error;
     const qint64 written = m_file.size();
-    if (expectedSize >= 0 && written != expectedSize) {
-        *reason = QStringLiteral("%1 of %2 bytes were written").arg(written).arg(expectedSize);
-        return false;
-    }
+    if (expectedSize >= 0 && written != expectedSize)
+        return SystemError(QStringLiteral("write"), m_file.fileName(),
+                           QStringLiteral("%1 of %2 bytes were written").arg(written).arg(expectedSize));
     m_file.close();
-    if (!RenameReplacing(m_file.fileName(), m_target, reason))
-        return false;
+    if (SystemError error = RenameReplacing(m_file.fileName(), m_target); !error.Ok())
+        return error;
     m_committed = true;
-    return true;
+    return SystemError();
 }

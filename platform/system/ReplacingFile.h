@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/SystemError.h"
+
 #include <QByteArrayView>
 #include <QFile>
 #include <QString>
@@ -10,24 +12,48 @@
 // target's folder, flush it to the disk, then rename it over the target.
 // Every step is checked: a write that the disk cannot take, a flush that
 // fails, a size that is not the one expected all fail the file, and the
-// target is then left as it was.
+// target is then left as it was. Each step that can fail answers a
+// SystemError that reads as the system's reason.
 
 // Creates a new file named `prefix` + six random characters + `suffix` in
 // `folder` and opens it for unbuffered writing, so every write reaches the
 // system at once and its error is seen at once. The name is created new
 // (O_EXCL): never an existing file, never through a link planted at it.
 // `permissions` are the most the file gets (the umask may take more away);
-// none given: the platform's default for new files. On failure answers false
-// and puts the reason into `reason`.
-bool CreateUniqueFile(QFile &file, const QString &folder, const QString &prefix, const QString &suffix,
-                      std::optional<QFileDevice::Permissions> permissions, QString *reason);
+// none given: the platform's default for new files.
+SystemError CreateUniqueFile(QFile &file, const QString &folder, const QString &prefix, const QString &suffix,
+                             std::optional<QFileDevice::Permissions> permissions);
+
+// Writes all of `bytes` where `file` stands. A disk that fills takes part of
+// a write without an error; the write of the rest is the one that names the
+// reason.
+SystemError WriteAll(QFile &file, QByteArrayView bytes);
+
+// Copies what `in` holds from where it stands to where `out` stands, a
+// megabyte at a time (memory does not grow with the file), up to the end of
+// `in` or `limit` bytes when `limit` is not negative. `copied` gets how many
+// were copied: fewer than `limit` when `in` ended first.
+SystemError CopyData(QFile &in, QFile &out, qint64 limit, qint64 &copied);
 
 // Pushes an open file's data and size through to the disk.
-bool SyncToDisk(QFile &file, QString *reason);
+SystemError SyncToDisk(QFile &file);
 
 // Renames `from` to `to`, replacing whatever has the name `to`: a file, or a
-// link, which is replaced itself and never written through.
-bool RenameReplacing(const QString &from, const QString &to, QString *reason);
+// link, which is replaced itself and never written through. On Windows a
+// rename refused for a moment (a virus scanner has the file open) is tried
+// again for about half a second.
+SystemError RenameReplacing(const QString &from, const QString &to);
+
+// Gives the open `file`, which is whole, the name `to` as RenameReplacing
+// does; `moved` says whether `to` now names that very file, which is then
+// closed. Elsewhere than on Windows it is renamed while open and checked
+// afterwards: a rename that fails, or a file swapped in at `to` at the last
+// moment, is no error and leaves `moved` false, for the caller to write `to`
+// whole instead. On Windows, where an open file cannot be renamed (and
+// nobody else can rename or remove it while it is open), it is closed for
+// the rename; a rename that fails is an error, and the file is then open
+// again for appending, or closed when it could not be reopened.
+SystemError MoveOpenFile(QFile &file, const QString &to, bool &moved);
 
 // Whether `name` still names the very file that `file` has open: the same
 // device and inode, and not a link to it. False when the name is gone or
@@ -49,14 +75,14 @@ public:
     ReplacingFile &operator=(const ReplacingFile &) = delete;
 
     // Creates the temporary file beside the target (see CreateUniqueFile).
-    bool Open(std::optional<QFileDevice::Permissions> permissions, QString *reason);
-    bool Write(QByteArrayView bytes, QString *reason);
+    SystemError Open(std::optional<QFileDevice::Permissions> permissions);
+    SystemError Write(QByteArrayView bytes) { return WriteAll(m_file, bytes); }
     // The temporary file, for writers that need its descriptor.
     QFile &File() { return m_file; }
 
     // Flushes the temporary file to the disk, checks its size when
     // `expectedSize` is not negative, and renames it over the target.
-    bool Commit(qint64 expectedSize, QString *reason);
+    SystemError Commit(qint64 expectedSize);
 
 private:
     QString m_target;

@@ -1,7 +1,5 @@
 #include "platform/system/TextFiles.h"
 
-#include "platform/system/Exceptions.h"
-
 #include <QFile>
 #include <QStringDecoder>
 
@@ -57,13 +55,18 @@ QStringList DecodeTextLines(const QByteArray &bytes, qsizetype *nulLine)
     return lines;
 }
 
-QStringList LoadTextFileLines(const QString &path, qsizetype *nulLine)
+SystemError LoadTextFileLines(const QString &path, QStringList &lines, qsizetype *nulLine)
 {
+    lines.clear();
     QFile file(path);
+    const auto failed = [&](const QString &call, const QString &sentence) {
+        return SystemError(call, path, file.errorString(), sentence.arg(path, file.errorString()));
+    };
     if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+        return failed(QStringLiteral("open"), QStringLiteral("Cannot open file \"%1\". %2"));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EFOpenError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
-    return DecodeTextLines(bytes, nulLine);
+        return failed(QStringLiteral("read"), QStringLiteral("Cannot read file \"%1\". %2"));
+    lines = DecodeTextLines(bytes, nulLine);
+    return SystemError();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/SystemError.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,7 @@
 // line when not empty), or 0 when there is none.
 QStringList DecodeTextLines(const QByteArray &bytes, qsizetype *nulLine = nullptr);
 
-// Reads and decodes a file as above. Throws EFOpenError naming the file and the
-// operating system's reason when it cannot be opened or read.
-QStringList LoadTextFileLines(const QString &path, qsizetype *nulLine = nullptr);
+// Reads and decodes a file as above into `lines`. When it cannot be opened or
+// read, `lines` is left empty and the error reads as a sentence that names
+// the file: "Cannot open file "<path>". <reason>" (or "Cannot read file").
+SystemError LoadTextFileLines(const QString &path, QStringList &lines, qsizetype *nulLine = nullptr);

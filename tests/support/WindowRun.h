@@ -6,7 +6,7 @@
 #include "workflow/RunLog.h"
 #include "workflow/umain.h"
 
-#include "platform/system/InstanceGuard.h"
+#include "tests/support/Guard.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -21,7 +21,7 @@
 inline bool GuardIsFree()
 {
     GuardHandle probe = 0;
-    const bool free = CreateNamedGuard(AppMutexName, probe) == GuardResult::Owned;
+    const bool free = TakeGuard(AppMutexName, probe) == "owned";
     ReleaseNamedGuard(probe);
     return free;
 }
@@ -41,8 +41,7 @@ struct WindowRun
             Window->Finish();
         }
         Window.reset();
-        delete LogList;
-        LogList = nullptr;
+        LeaveRunLogUnfinished();
         dmUpdateCacheCleaner = nullptr;
         if (auto *app = SorvikApplication::Instance())
             app->ResetTerminationForTesting();

@@ -18,10 +18,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc == 4 && QByteArray(argv[1]) == "copy") {
-        QString reason;
-        const bool copied = CopyFileReplacing(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), &reason);
-        std::printf("%s\n", copied ? "copied" : reason.toLocal8Bit().constData());
-        return copied ? 0 : 1;
+        const SystemError error = CopyFileReplacing(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        std::printf("%s\n", error.Ok() ? "copied" : error.Text().toLocal8Bit().constData());
+        return error.Ok() ? 0 : 1;
     }
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s guard NAME | db PATH | copy FROM TO\n", argv[0]);
@@ -33,7 +32,8 @@ int main(int argc, char **argv)
     std::unique_ptr<fixture::Connection> connection;
     try {
         if (what == "guard") {
-            if (CreateNamedGuard(target, guard) != GuardResult::Owned) {
+            bool owned = false;
+            if (!CreateNamedGuard(target, guard, owned).Ok() || !owned) {
                 std::fprintf(stderr, "the guard is held already\n");
                 return 1;
             }

@@ -1,0 +1,22 @@
+#include "platform/system/CodePage.h"
+
+#include <QStringEncoder>
+
+#include <algorithm>
+
+QByteArray ToCodePageMarked(std::initializer_list<QStringView> parts, QByteArrayView end)
+{
+    // Qt's System encoder, UTF-8 here too, goes through a temporary copy for
+    // every piece it encodes; the UTF-8 one writes straight into the buffer.
+    thread_local QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    qsizetype length = 0;
+    for (QStringView part : parts)
+        length += part.size();
+    QByteArray bytes(encoder.requiredSpace(length) + end.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    for (QStringView part : parts)
+        out = encoder.appendToBuffer(out, part);
+    out = std::copy(end.begin(), end.end(), out);
+    bytes.truncate(out - bytes.constData());
+    return bytes;
+}

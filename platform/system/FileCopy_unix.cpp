@@ -1,0 +1,54 @@
+#include "platform/system/FileCopySteps.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+FileIdentity IdentityOf(const struct stat &s)
+{
+    FileIdentity identity;
+    identity.Device = static_cast<quint64>(s.st_dev);
+    identity.File = static_cast<quint64>(s.st_ino);
+    return identity;
+}
+
+} // namespace
+
+SystemError OpenCopySource(QFile &in, FileIdentity &identity)
+{
+    if (!in.open(QIODevice::ReadOnly))
+        return FileError(QStringLiteral("open"), in);
+    struct stat opened {};
+    if (::fstat(in.handle(), &opened) != 0)
+        return LastSystemError(QStringLiteral("fstat"), in.fileName());
+    identity = IdentityOf(opened);
+    return SystemError();
+}
+
+std::optional<FileIdentity> IdentityOfPath(const QString &path)
+{
+    struct stat s {};
+    if (::stat(QFile::encodeName(path).constData(), &s) != 0)
+        return std::nullopt;
+    return IdentityOf(s);
+}
+
+std::optional<QFileDevice::Permissions> CopyPermissions(const QFile &in)
+{
+    return in.permissions() & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                               QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                               QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+}
+
+SystemError TakeSourceGroup(QFile &in, QFile &out)
+{
+    struct stat source {}, copy {};
+    if (::fstat(in.handle(), &source) != 0 || ::fstat(out.handle(), &copy) != 0)
+        return LastSystemError(QStringLiteral("fstat"), out.fileName());
+    if (copy.st_gid == source.st_gid || ::fchown(out.handle(), static_cast<uid_t>(-1), source.st_gid) == 0)
+        return SystemError();
+    if (::fchmod(out.handle(), copy.st_mode & 0700) != 0)
+        return LastSystemError(QStringLiteral("fchmod"), out.fileName());
+    return SystemError();
+}

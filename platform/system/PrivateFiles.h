@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// What the user keeps from others: the folder for files that cannot go where
+// they belong, and the check that a file holding a secret is the owner's.
+
+// A folder that only the user can write, with its trailing separator, for
+// what `program` keeps when the folder it belongs in cannot take it. On
+// Unix "$XDG_STATE_HOME/<program>/" (without an absolute XDG_STATE_HOME,
+// "~/.local/state/<program>/"), made with mode 0700 where missing; empty
+// when it cannot be made, or is a link, or others may write it. Never the
+// working directory, never a shared temporary folder. On Windows the user's
+// own temporary folder (%TEMP%, below the profile), as it is.
+QString PrivateStateFolder(const QString &program);
+
+// Whether others than the file's owner may read `path` (its group or other
+// read bits), as a client refuses a password file that others can read.
+// False on Windows, which has no mode bits: there a file's readers are its
+// folder's access rules, which this does not judge.
+bool OthersMayRead(const QString &path);

@@ -1,0 +1,48 @@
+#include "platform/system/PrivateFiles.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+// One folder level made private to the user; an existing one must be a real
+// folder (not a link).
+bool PrivateFolderLevel(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat s {};
+    return ::lstat(name.constData(), &s) == 0 && S_ISDIR(s.st_mode);
+}
+
+} // namespace
+
+QString PrivateStateFolder(const QString &program)
+{
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
+        const QString home = QDir::homePath();
+        if (home.isEmpty() || QDir(home).isRoot())
+            return QString();
+        if (!PrivateFolderLevel(home + QStringLiteral("/.local")))
+            return QString();
+        base = home + QStringLiteral("/.local/state");
+    }
+    base = QDir::cleanPath(base);
+    const QString folder = base + QLatin1Char('/') + program;
+    if (!PrivateFolderLevel(base) || !PrivateFolderLevel(folder))
+        return QString();
+    struct stat s {};
+    if (::lstat(QFile::encodeName(folder).constData(), &s) != 0 || (s.st_mode & 022) != 0)
+        return QString();
+    return folder + QLatin1Char('/');
+}
+
+bool OthersMayRead(const QString &path)
+{
+    return QFile::permissions(path).testAnyFlags(QFileDevice::ReadGroup | QFileDevice::ReadOther);
+}

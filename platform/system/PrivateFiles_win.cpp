@@ -1,0 +1,14 @@
+#include "platform/system/PrivateFiles.h"
+
+#include <QDir>
+
+QString PrivateStateFolder(const QString &)
+{
+    // Below the user's profile, which others cannot write.
+    return QDir::tempPath() + QLatin1Char('/');
+}
+
+bool OthersMayRead(const QString &)
+{
+    return false;
+}

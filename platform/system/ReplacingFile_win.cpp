@@ -1,0 +1,59 @@
+#include "platform/system/ReplacingFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <windows.h>
+
+SystemError SyncToDisk(QFile &file)
+{
+    if (!file.flush())
+        return FileError(QStringLiteral("flush"), file);
+    // A QFile opened by name gives no native handle; a second one on the
+    // same file flushes the same data.
+    const QString native = QDir::toNativeSeparators(file.fileName());
+    const HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(native.utf16()), GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return LastSystemError(QStringLiteral("CreateFileW"), file.fileName());
+    SystemError error;
+    if (!FlushFileBuffers(h))
+        error = LastSystemError(QStringLiteral("FlushFileBuffers"), file.fileName());
+    CloseHandle(h);
+    return error;
+}
+
+SystemError RenameReplacing(const QString &from, const QString &to)
+{
+    const QString nativeFrom = QDir::toNativeSeparators(from), nativeTo = QDir::toNativeSeparators(to);
+    // A virus scanner or an indexer opens a new file for a moment and the
+    // rename is refused meanwhile.
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(reinterpret_cast<LPCWSTR>(nativeFrom.utf16()), reinterpret_cast<LPCWSTR>(nativeTo.utf16()),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return SystemError();
+        const DWORD error = GetLastError();
+        if (attempt == 9 || (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED))
+            return SystemError(QStringLiteral("MoveFileExW"), from, qt_error_string(static_cast<int>(error)));
+        Sleep(50);
+    }
+}
+
+SystemError MoveOpenFile(QFile &file, const QString &to, bool &moved)
+{
+    // Only this moment is it closed, and so open to others.
+    file.close();
+    moved = false;
+    if (SystemError error = RenameReplacing(file.fileName(), to); !error.Ok()) {
+        file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered);
+        return error;
+    }
+    moved = true;
+    return SystemError();
+}
+
+bool NameIsOpenFile(const QString &name, QFile &)
+{
+    return QFileInfo::exists(name);
+}
