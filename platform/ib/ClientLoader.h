@@ -1,10 +1,16 @@
 #pragma once
 
+#include <ibase.h>
+
 #include <QString>
 
 // How the database client library file is found and opened, which differs
 // by operating system. The library is never closed once its entry points
 // were taken (see IBClientLibrary.h).
+
+// The client library's file when none is set: the product's "gds32.dll" on
+// Windows, Firebird's "libfbclient.so.2" elsewhere.
+extern const char *const DefaultClientLibraryName;
 
 // An opened library.
 struct ClientModule
@@ -26,6 +32,12 @@ void *ResolveClientEntryPoint(const ClientModule &module, const char *name);
 
 // For a library whose required entry points are missing.
 void CloseClientModule(const ClientModule &module);
+
+// Puts a wrapper in front of the client's attach where the client takes the
+// quit signals for itself on its first attach (Firebird's Unix client: it
+// installs handlers for SIGINT and SIGTERM that detach every attachment and
+// leave the program running on a dead connection). Elsewhere leaves it be.
+void KeepQuitSignalsAcrossAttach(decltype(&::isc_attach_database) &attach);
 
 // Keeps every library that the process loads from here on out of the
 // working directory and PATH (Windows; elsewhere the loader never looks

@@ -9,6 +9,8 @@
 #include <QtEndian>
 #include <windows.h>
 
+const char *const DefaultClientLibraryName = "gds32.dll";
+
 namespace {
 
 QString SystemMessage(DWORD error)
@@ -89,6 +91,9 @@ void CloseClientModule(const ClientModule &module)
 {
     FreeLibrary(static_cast<HMODULE>(module.handle));
 }
+
+// Windows has no such signals to lose.
+void KeepQuitSignalsAcrossAttach(decltype(&::isc_attach_database) &) {}
 
 void RestrictLibrarySearch()
 {

@@ -6,7 +6,6 @@
 
 #include "platform/system/CodePage.h"
 
-#include <QFile>
 #include <algorithm>
 
 namespace {
@@ -48,13 +47,7 @@ QByteArray BuildDpb(const QStringList &params)
 
 QByteArray DatabasePathForClient(const QString &path)
 {
-#ifdef Q_OS_WIN
-    // The client opens the name it is given through the ANSI code page: a
-    // look-alike would name another file.
-    const std::optional<QByteArray> bytes = ToCodePageExactly(path);
-#else
-    const std::optional<QByteArray> bytes = QFile::encodeName(path);
-#endif
+    const std::optional<QByteArray> bytes = FileNameInCodePage(path);
     if (!bytes)
         throw EIBClientError(
             QStringLiteral("The database name [%1] cannot be sent to the database client in the system's code page.")

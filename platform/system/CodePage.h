@@ -18,6 +18,12 @@
 // paths.
 std::optional<QByteArray> ToCodePageExactly(const QString &text);
 
+// The bytes through which the system opens the file `path`, or nothing when
+// they would name another file: on Windows the ANSI code page's (checked as
+// ToCodePageExactly checks, for a look-alike would name another file),
+// elsewhere Qt's file-name encoding.
+std::optional<QByteArray> FileNameInCodePage(const QString &path);
+
 // The bytes of `text` in the code page, each character that would not read
 // back as itself written as '?', never as a look-alike. For what a person
 // reads afterwards: the run log.

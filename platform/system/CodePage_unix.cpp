@@ -1,8 +1,14 @@
 #include "platform/system/CodePage.h"
 
+#include <QFile>
 #include <QStringEncoder>
 
 #include <algorithm>
+
+std::optional<QByteArray> FileNameInCodePage(const QString &path)
+{
+    return QFile::encodeName(path);
+}
 
 QByteArray ToCodePageMarked(std::initializer_list<QStringView> parts, QByteArrayView end)
 {

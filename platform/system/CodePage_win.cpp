@@ -1,5 +1,11 @@
 #include "platform/system/CodePage.h"
 
+std::optional<QByteArray> FileNameInCodePage(const QString &path)
+{
+    // The client opens the name it is given through the ANSI code page.
+    return ToCodePageExactly(path);
+}
+
 QByteArray ToCodePageMarked(std::initializer_list<QStringView> parts, QByteArrayView end)
 {
     // The ANSI code page would write a look-alike for a character it lacks:
