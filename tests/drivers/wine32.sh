@@ -8,19 +8,19 @@
 # what that driver needs, in 32 bits (SORVIK: the x86 Sorvik.exe;
 # WINE_EQUIPMENT: the folder tests/wine/equipment.sh x86 built, with the shim).
 : "${SORVIK:?}" "${MAKE_CACHE:?}" "${WINE_EQUIPMENT:?}"
-WINE32_OUT=$WINE_EQUIPMENT
+
 EMULATION_CHECK=$WINE_EQUIPMENT/emulation_check.exe
 PROGRAM_BITS=32 CLIENT_OTHER_BITS=64
 
 _wine32_here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
-[[ -f $WINE32_OUT/lib/i386-linux-gnu/qemu_gaps.so ]] ||
-    e2e_fail "no shim in $WINE32_OUT: run tests/wine32/setup.sh"
+[[ -f $WINE_EQUIPMENT/lib/i386-linux-gnu/qemu_gaps.so ]] ||
+    e2e_fail "no shim in $WINE_EQUIPMENT: run tests/wine/equipment.sh x86"
 [[ -e /proc/sys/fs/binfmt_misc/qemu-i386 ]] ||
-    e2e_fail "no i386 entry in binfmt_misc: run tests/wine32/setup.sh"
+    e2e_fail "no i386 entry in binfmt_misc: run tests/wine/equipment.sh x86"
 
 # The emulator's guest gets the shim; ld.so turns $LIB into its own library
 # folder, so the native processes that Wine starts load an empty one.
-export QEMU_SET_ENV="LD_PRELOAD=$WINE32_OUT/\$LIB/qemu_gaps.so"
+export QEMU_SET_ENV="LD_PRELOAD=$WINE_EQUIPMENT/\$LIB/qemu_gaps.so"
 # With QEMU's default model the program faulted inside Qt's AVX2 blending
 # (qt_blend_argb32_on_argb32_avx2) on painting, and ran with this one: an
 # AVX2 gap of the emulator, not of the program. -lm -syscall: features a
