@@ -23,7 +23,8 @@ write_list() {
 }
 
 # Waits until the program is ready, as its unfinished run log says the
-# moment the start-up timer has run (SECONDS, default 60).
+# moment the start-up timer has run (SECONDS, default 30, times the
+# driver's E2E_TIME_SCALE).
 wait_ready() {
     e2e_poll "${1:-30}" "the program never became ready" _ready
 }
