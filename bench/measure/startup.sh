@@ -2,7 +2,7 @@
 # 3. Start-up in pairs: from the exec of the program to its "Runing the
 # application.", against the plain Qt peer to its first message-loop turn.
 
-# The start-up timer's wait, which the description requires and no peer has.
+# The start-up timer's wait, which the tool has by design and no peer has.
 STARTUP_TIMER_MS=50
 
 measure_startup() {
