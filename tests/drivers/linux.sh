@@ -33,12 +33,7 @@ guard_is_free() {
 
 # Holds the guard in another process until the test ends, as the running product does.
 hold_guard() {
-    mkfifo "$E2E_TMP/holder.in"
-    "$HOLDER" guard Brindle.Vestrel <"$E2E_TMP/holder.in" >"$E2E_TMP/holder.out" 2>&1 &
-    local pid=$!
-    exec 7>"$E2E_TMP/holder.in"
-    e2e_defer e2e_stop "$pid"
-    wait_for_ready "$E2E_TMP/holder.out" "the guard holder did not get ready" "$pid"
+    hold_until_the_end "$HOLDER" guard Brindle.Vestrel
 }
 
 # Holds the guard's lock file with flock(1) until the test ends: another program

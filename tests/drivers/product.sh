@@ -149,6 +149,18 @@ _says_ready() {
     return 1
 }
 
+# hold_until_the_end CMD... : a holder of the guard (or of a file) started as
+# CMD, which holds until its standard input closes: kept open here until the
+# test ends, once the holder has said "ready".
+hold_until_the_end() {
+    mkfifo "$E2E_TMP/holder.in"
+    "$@" <"$E2E_TMP/holder.in" >"$E2E_TMP/holder.out" 2>&1 &
+    local pid=$!
+    exec 7>"$E2E_TMP/holder.in"
+    e2e_defer e2e_stop "$pid"
+    wait_for_ready "$E2E_TMP/holder.out" "the guard holder did not get ready" "$pid"
+}
+
 # Visible windows of the program with exactly this title, right now ("" if none).
 windows_now() {
     _e2e_find_windows "$SORVIK_PID" "$1"

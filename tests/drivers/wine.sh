@@ -96,12 +96,7 @@ provide_client() {
 # name, or --write PATH) in a Windows process until the test ends, as the
 # running product does.
 hold_guard() {
-    mkfifo "$E2E_TMP/holder.in"
-    "$WINE" "$HOLDER" "$@" <"$E2E_TMP/holder.in" >"$E2E_TMP/holder.out" 2>&1 &
-    local pid=$!
-    exec 7>"$E2E_TMP/holder.in"
-    e2e_defer e2e_stop "$pid"
-    wait_for_ready "$E2E_TMP/holder.out" "the guard holder did not get ready" "$pid"
+    hold_until_the_end "$WINE" "$HOLDER" "$@"
 }
 
 # Presses Alt+R in WINDOW until a box titled TITLE answers, and prints the box.
