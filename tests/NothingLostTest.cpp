@@ -335,6 +335,8 @@ TEST_F(NothingLostTest, FailedSaveAtTheEndOfARepairKeepsEveryEntry)
         SaveRunLog(product.Path());
         EXPECT_EQ(WithoutStamps(product.LogFileLines()).size(), whole.size() + 1);
         EXPECT_TRUE(product.FallbackFiles().isEmpty());
+        EXPECT_TRUE(QDir(product.Path(QStringLiteral("state/Sorvik"))).entryList({QStringLiteral("*.log")}).isEmpty())
+            << "the finished copy the failed save left goes too";
         EXPECT_EQ(product.LogFiles().size(), 1) << product.LogFiles().join(' ').toStdString();
     }
 }

@@ -2,7 +2,6 @@
 
 #include "platform/system/CodePage.h"
 #include "platform/system/Exceptions.h"
-#include "platform/system/PrivateFiles.h"
 #include "platform/system/ReplacingFile.h"
 #include "platform/system/TimeStamps.h"
 
@@ -20,13 +19,12 @@ QString SpoolPrefix()
     return QStringLiteral("Sorvik_") + FileDateTimeStamp() + QLatin1Char('_');
 }
 
-// A new unfinished file in the fallback folder, for the user's eyes only.
-bool OpenInFallback(QFile &file)
+// For the user's eyes only, whatever the list allows.
+Readers Private(const Readers &readers)
 {
-    const QString folder = PrivateStateFolder(QStringLiteral("Sorvik"));
-    return !folder.isEmpty() && CreateUniqueFile(file, folder, SpoolPrefix(), SpoolSuffix,
-                                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-                                    .Ok();
+    Readers owner;
+    owner.Permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    return CommonReaders(readers, owner);
 }
 
 // Whole or not at all: a write the disk takes only part of is taken back,
@@ -43,29 +41,59 @@ bool WriteWhole(QFile &file, qint64 &written, QByteArrayView bytes)
 }
 } // namespace
 
-TRunLog::TRunLog(const QString &folder) : m_folder(folder) {}
-
-void TRunLog::LeaveUnfinished()
+TRunLog::TRunLog(const QString &folder, const QString &quoted)
+    : m_folder(folder), m_readers(quoted.isEmpty() ? Readers() : ReadersOf(quoted))
 {
-    if (m_spool && m_spoolFailed && !m_held.isEmpty() && m_spool->seek(m_written) &&
-        WriteWhole(*m_spool, m_written, m_held))
-        m_held.clear();
+}
+
+TRunLog::~TRunLog()
+{
+    Watch(nullptr);
+}
+
+void TRunLog::Watch(QFile *file)
+{
+    m_flush.Watch(file ? DataSyncOf(*file) : std::function<bool()>());
+}
+
+bool TRunLog::OpenFallbackFolder()
+{
+    if (m_fallbackFolder.IsOpen())
+        return true;
+    const QString folder = PrivateStateFolder(QStringLiteral("Sorvik"));
+    return !folder.isEmpty() && m_fallbackFolder.Open(folder, false).Ok();
+}
+
+bool TRunLog::OpenInFallback(QFile &file, QString &name)
+{
+    return OpenFallbackFolder() && m_fallbackFolder.CreateUniqueFile(file, name, SpoolPrefix(), SpoolSuffix, Private(m_readers)).Ok();
 }
 
 bool TRunLog::OpenSpool()
 {
     auto spool = std::make_unique<QFile>();
-    if (!m_folder.isEmpty() && QDir().mkpath(m_folder) &&
-        CreateUniqueFile(*spool, m_folder, SpoolPrefix(), SpoolSuffix, std::nullopt).Ok()) {
+    if (!m_folder.isEmpty() && (m_logFolder.IsOpen() || m_logFolder.Open(m_folder, true).Ok()) &&
+        m_logFolder.CreateUniqueFile(*spool, m_spoolName, SpoolPrefix(), SpoolSuffix, m_readers).Ok()) {
         m_spool = std::move(spool);
-        return true;
+        m_spoolIn = &m_logFolder;
+    } else {
+        // No log folder to write to (something is in its way, or a link).
+        if (!OpenInFallback(*spool, m_spoolName))
+            return false;
+        m_spool = std::move(spool);
+        m_spoolIn = &m_fallbackFolder;
+        m_inFallback = true;
     }
-    // No log folder to write to (something is in its way).
-    if (!OpenInFallback(*spool))
-        return false;
-    m_spool = std::move(spool);
-    m_inFallback = true;
+    Watch(m_spool.get());
     return true;
+}
+
+void TRunLog::PutOnDisk()
+{
+    if (!m_spoolFailed && !m_spool && !OpenSpool())
+        m_spoolFailed = true;
+    if (m_spool && SyncToDisk(*m_spool).Ok())
+        m_spoolIn->Sync();
 }
 
 SystemError TRunLog::CopySpool(QFile &out)
@@ -77,7 +105,7 @@ SystemError TRunLog::CopySpool(QFile &out)
     qint64 copied = 0;
     SystemError error = CopyData(*m_spool, out, m_written, copied);
     if (error.Ok() && copied < m_written)
-        error = SystemError(QStringLiteral("read"), m_spool->fileName(),
+        error = SystemError(QStringLiteral("read"), UnfinishedFilePath(),
                             QStringLiteral("the unfinished file is shorter than was written"));
     // The next entry goes after the last whole one.
     if (!m_spool->seek(m_written) && error.Ok())
@@ -90,20 +118,26 @@ bool TRunLog::MoveToFallback(const QByteArray &bytes)
     if (m_inFallback)
         return false;
     auto moved = std::make_unique<QFile>();
-    if (!OpenInFallback(*moved))
+    QString movedName;
+    if (!OpenInFallback(*moved, movedName))
         return false;
     qint64 written = m_written;
     if (!CopySpool(*moved).Ok() || !WriteWhole(*moved, written, bytes)) {
-        RemoveIfStillOpenFile(*moved);
+        m_fallbackFolder.RemoveIfStillOpenFile(*moved, movedName);
         return false;
     }
+    Watch(moved.get());
     // An unfinished file that took nothing says nothing: it goes. One that
     // holds entries stays until the save, as a record of its own.
-    if (m_written == 0)
-        RemoveIfStillOpenFile(*m_spool);
-    else
+    if (m_written == 0) {
+        m_spoolIn->RemoveIfStillOpenFile(*m_spool, m_spoolName);
+    } else {
         m_left = std::move(m_spool);
+        m_leftName = m_spoolName;
+    }
     m_spool = std::move(moved);
+    m_spoolName = movedName;
+    m_spoolIn = &m_fallbackFolder;
     m_written = written;
     m_inFallback = true;
     return true;
@@ -119,64 +153,143 @@ void TRunLog::Append(std::initializer_list<QStringView> parts)
     if (!m_spoolFailed && !m_spool && !OpenSpool())
         m_spoolFailed = true;
     if (!m_spoolFailed) {
-        if (WriteWhole(*m_spool, m_written, bytes) || MoveToFallback(bytes))
+        if (WriteWhole(*m_spool, m_written, bytes) || MoveToFallback(bytes)) {
+            m_flush.Written();
             return;
+        }
         m_spoolFailed = true;
     }
     m_held += bytes;
 }
 
-void TRunLog::SaveTo(const QString &path)
+SystemError TRunLog::WriteEntries(HeldFolder &folder, const QString &name, const Readers &readers)
+{
+    return folder.WriteWhole(
+        name, readers,
+        [this](QFile &out) {
+            SystemError error = CopySpool(out);
+            return error.Ok() ? WriteAll(out, m_held) : error;
+        },
+        m_written + m_held.size());
+}
+
+void TRunLog::SaveHere(const QString &path, bool makeFolder)
 {
     const auto fail = [&](const SystemError &error) {
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, error.Text()));
     };
+    const QFileInfo target(path);
+    const QString name = target.fileName();
+
+    // Beside the unfinished file while its folder is there, wherever it went.
+    HeldFolder elsewhere;
+    HeldFolder *folder = &m_logFolder;
+    const bool inLogFolder = m_logFolder.IsOpen() && !m_logFolder.Removed() &&
+                             QDir::cleanPath(m_logFolder.Path()) == QDir::cleanPath(target.absolutePath());
+    if (!inLogFolder) {
+        if (makeFolder && !QDir().mkpath(target.absolutePath())) {
+            const QFileInfo inTheWay(target.absolutePath());
+            throw EFCreateError(QStringLiteral("Cannot create the folder \"%1\".%2")
+                                    .arg(QDir::toNativeSeparators(target.absolutePath() + QLatin1Char('/')),
+                                         inTheWay.exists() && !inTheWay.isDir()
+                                             ? QStringLiteral(" A file of that name is in the way.")
+                                             : QString()));
+        }
+        if (const SystemError error = elsewhere.Open(target.absolutePath(), false); !error.Ok())
+            fail(error);
+        folder = &elsewhere;
+    }
 
     bool saved = false;
     const bool spoolIsWhole = m_spool && !m_spoolFailed && !m_inFallback;
-    if (spoolIsWhole && QFileInfo(m_spool->fileName()).absolutePath() == QFileInfo(path).absolutePath() &&
-        NameIsOpenFile(m_spool->fileName(), *m_spool)) {
+    if (spoolIsWhole && inLogFolder && m_logFolder.Names(m_spoolName, *m_spool)) {
         // The unfinished file holds every entry already: it becomes the run log.
         if (const SystemError error = SyncToDisk(*m_spool); !error.Ok())
             fail(error);
-        if (const SystemError error = MoveOpenFile(*m_spool, path, saved); !error.Ok()) {
-            if (!m_spool->isOpen())
-                m_spoolFailed = true;
+        Watch(nullptr);
+        const SystemError error = m_logFolder.MoveOpenFile(*m_spool, m_spoolName, name, saved);
+        if (m_spool->isOpen())
+            Watch(m_spool.get());
+        else if (!saved)
+            m_spoolFailed = true;
+        if (!error.Ok())
             fail(error);
-        }
     }
     if (!saved) {
         // The finished log from the descriptor's contents, whatever became
         // of the unfinished file's name.
-        ReplacingFile out(path);
-        SystemError error = out.Open(std::nullopt);
-        if (error.Ok())
-            error = CopySpool(out.File());
-        if (error.Ok())
-            error = out.Write(m_held);
-        if (error.Ok())
-            error = out.Commit(m_written + m_held.size());
-        if (!error.Ok())
+        if (const SystemError error = WriteEntries(*folder, name, m_readers); !error.Ok())
             fail(error);
-        if (m_spool)
-            RemoveIfStillOpenFile(*m_spool);
     }
+}
+
+void TRunLog::RemoveUnfinished()
+{
+    Watch(nullptr);
+    if (m_spool && m_spool->isOpen())
+        m_spoolIn->RemoveIfStillOpenFile(*m_spool, m_spoolName);
     if (m_left)
-        RemoveIfStillOpenFile(*m_left);
-    // Saved: what follows is a new run log.
+        m_logFolder.RemoveIfStillOpenFile(*m_left, m_leftName);
     m_spool.reset();
     m_left.reset();
+}
+
+bool TRunLog::SaveInFallback()
+{
+    if (!OpenFallbackFolder())
+        return false;
+    // The same file each time: the program's end adds what came since.
+    if (m_fallbackLog.isEmpty())
+        m_fallbackLog = RunLogFileName();
+    return WriteEntries(m_fallbackFolder, m_fallbackLog, Private(m_readers)).Ok();
+}
+
+void TRunLog::SaveTo(const QString &path, bool makeFolder)
+{
+    try {
+        SaveHere(path, makeFolder);
+    } catch (const EFCreateError &) {
+        // Not where it belongs, but whole and where the user can find it.
+        SaveInFallback();
+        throw;
+    }
+    RemoveUnfinished();
+    // The copy an earlier failed save left is in the run log now. The
+    // fallback folder is the user's own: its names are not swapped.
+    if (!m_fallbackLog.isEmpty())
+        QFile::remove(m_fallbackFolder.Path() + m_fallbackLog);
+    // Saved: what follows is a new run log.
     m_inFallback = false;
     m_spoolFailed = false;
     m_written = 0;
     m_held.clear();
     m_count = 0;
+    m_fallbackLog.clear();
 }
 
-void CreateRunLog(const QString &programFolder)
+void TRunLog::LeaveUnfinished()
+{
+    if (m_count > 0 && SaveInFallback()) {
+        RemoveUnfinished();
+        return;
+    }
+    if (m_spool && m_spoolFailed && !m_held.isEmpty() && m_spool->seek(m_written) &&
+        WriteWhole(*m_spool, m_written, m_held))
+        m_held.clear();
+    if (m_spool)
+        SyncToDisk(*m_spool);
+}
+
+void CreateRunLog(const QString &programFolder, const QString &listPath)
 {
     if (!LogList)
-        LogList = new TRunLog(RunLogFolder(programFolder));
+        LogList = new TRunLog(RunLogFolder(programFolder), listPath);
+}
+
+void PutRunLogOnDisk()
+{
+    if (LogList)
+        LogList->PutOnDisk();
 }
 
 void AppendToRunLog(const QString &message)
@@ -202,15 +315,7 @@ void SaveRunLog(const QString &programFolder)
     if (!LogList)
         return;
     if (!LogList->isEmpty()) {
-        const QString folder = RunLogFolder(programFolder);
-        if (!QDir().mkpath(folder)) {
-            const QFileInfo inTheWay(QDir::cleanPath(folder));
-            throw EFCreateError(QStringLiteral("Cannot create the folder \"%1\".%2")
-                                    .arg(folder, inTheWay.exists() && !inTheWay.isDir()
-                                                     ? QStringLiteral(" A file of that name is in the way.")
-                                                     : QString()));
-        }
-        LogList->SaveTo(folder + RunLogFileName());
+        LogList->SaveTo(RunLogFolder(programFolder) + RunLogFileName(), true);
     }
     delete LogList;
     LogList = nullptr;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/system/BackgroundFlush.h"
+#include "platform/system/HeldFolder.h"
+#include "platform/system/PrivateFiles.h"
 #include "platform/system/SystemError.h"
 
 #include <QByteArray>
@@ -13,14 +16,25 @@
 // the program when it ends. Entries are added through AppendToRunLog only.
 //
 // After a repair it is the only record of what was deleted, so no entry may
-// be lost to a killed run, a full disk, a failed save, or somebody who can
-// write the log folder and swaps, removes or moves what is in it. Each entry
-// is written at once, already in the file's encoding, to the run's
-// unfinished file "Sorvik_<date>_<time>_XXXXXX.unfinished", created new
-// (never through a link) in the log folder by the first entry. From then on
-// the run reaches its entries only through the descriptor opened then; no
-// file is ever opened again by its name, so a replaced, deleted or moved
-// unfinished file loses nothing, and nothing is written through a link.
+// be lost to a killed run, a power loss, a full disk, a failed save, or
+// somebody who can write the log folder and swaps, removes or moves what is
+// in it. Each entry is written at once, already in the file's encoding, to
+// the run's unfinished file "Sorvik_<date>_<time>_XXXXXX.unfinished",
+// created new (never through a link) in the log folder by the first entry
+// (or by PutOnDisk). The log folder itself is held by a handle opened then,
+// never through a link at its name; from then on the run reaches the folder
+// and its entries only through those handles, so a replaced, deleted or
+// moved unfinished file or product folder loses nothing, and nothing is
+// written through a link.
+//
+// On the disk: PutOnDisk puts the unfinished file and its folder entry on
+// the disk (before the backup, so that a power loss after the first
+// deletion still finds them); from then on every entry is on the disk about
+// a quarter of a second after it was logged (BackgroundFlush), whatever the
+// run is waiting for, without a flush per entry.
+//
+// Who may read it: it quotes the list, so it is made readable by no more
+// than may read the list (`quoted`).
 //
 // Where the entries go when the log folder cannot take them: when the
 // unfinished file cannot be created there, or a write to it fails (a full
@@ -31,19 +45,24 @@
 // directory, never a shared temporary folder. Only when that fails too are
 // the rest of the run's entries held in memory, and the save writes them too.
 //
-// The save makes the finished log from the descriptor's contents: the
-// unfinished file is renamed to the run log's name only while that name
-// still is that very file (same device and inode), and otherwise the run log
-// is written whole as a new file (ReplacingFile). Afterwards the unfinished
-// files are removed, each only while its name still is that file. A failed
-// save leaves them in place, and says so; the program's end then leaves the
-// run log unfinished (LeaveRunLogUnfinished). Nothing is written when a run
-// log is destroyed.
+// The save makes the finished log from the descriptor's contents, beside
+// the unfinished file while the log folder it was made in is still there
+// (wherever it went): the unfinished file is renamed to the run log's name
+// only while that name still is that very file (same device and inode), and
+// otherwise the run log is written whole as a new file. Afterwards the
+// unfinished files are removed, each only while its name still is that file.
+// A save that fails writes the finished log to the fallback folder instead
+// (and says so by its error); the program's end (LeaveRunLogUnfinished)
+// writes it there again with the entries logged since, so that the only copy
+// is never closed away with its descriptor; only when that fails too are the
+// unfinished files left. Nothing is written when a run log is destroyed.
 class TRunLog
 {
 public:
     // `folder`: where the unfinished file goes; empty: the fallback folder.
-    explicit TRunLog(const QString &folder = QString());
+    // `quoted`: the file whose contents the entries quote (empty: none).
+    explicit TRunLog(const QString &folder = QString(), const QString &quoted = QString());
+    ~TRunLog();
     TRunLog(const TRunLog &) = delete;
     TRunLog &operator=(const TRunLog &) = delete;
 
@@ -52,17 +71,30 @@ public:
 
     // Writes every entry followed by CR LF to `path`, replacing a file (or a
     // link) of that name as a whole; the unfinished file is gone afterwards.
-    // Throws EFCreateError naming the file and the reason; the run log then
-    // goes on as before, and its unfinished file stays.
-    void SaveTo(const QString &path);
+    // Where `path` is in the log folder the unfinished file was made in,
+    // that folder is the one written, wherever it is now. Throws
+    // EFCreateError naming the file and the reason; the run log then goes
+    // on as before, its unfinished file stays, and the finished log is in
+    // the fallback folder when it could be written there. `makeFolder`: a
+    // missing folder of `path` is made (the log folder itself is never
+    // made again where it was held and is there still, wherever it went).
+    void SaveTo(const QString &path, bool makeFolder = false);
 
-    // For a run that ends without a save: gives the unfinished file the
-    // entries that were held in memory, if there is room for them by now.
+    // Creates the unfinished file if there is none yet, and puts it and its
+    // folder entry on the disk. Best effort: a run log that cannot go
+    // anywhere goes on in memory, as Append does.
+    void PutOnDisk();
+
+    // For a run that ends without a save: the entries, those held in memory
+    // included, go to a finished log in the fallback folder, and the
+    // unfinished files then go; where that cannot be written, the
+    // unfinished file gets the entries held in memory, if there is room for
+    // them by now.
     void LeaveUnfinished();
 
     // The unfinished file, or empty while there is none. For people and
     // tests to look at: the run itself never opens it by this name.
-    QString UnfinishedFilePath() const { return m_spool ? m_spool->fileName() : QString(); }
+    QString UnfinishedFilePath() const { return m_spool ? m_spoolIn->Path() + m_spoolName : QString(); }
 
 private:
     friend void AppendToRunLog(const QString &message);
@@ -71,21 +103,39 @@ private:
     void Append(std::initializer_list<QStringView> parts);
 
     bool OpenSpool();
+    bool OpenFallbackFolder();
+    bool OpenInFallback(QFile &file, QString &name);
     // Moves the run to the fallback folder, with every entry written so far
     // and `bytes`; false when it cannot.
     bool MoveToFallback(const QByteArray &bytes);
     // Copies the unfinished file's whole entries, read through its
     // descriptor, to where `out` stands.
     SystemError CopySpool(QFile &out);
+    // Writes `name` in `folder` whole: every entry, those held in memory too.
+    SystemError WriteEntries(HeldFolder &folder, const QString &name, const Readers &readers);
+    void SaveHere(const QString &path, bool makeFolder);
+    // The finished log in the fallback folder; whether it is there.
+    bool SaveInFallback();
+    void RemoveUnfinished();
+    void Watch(QFile *file);
 
     QString m_folder;
+    Readers m_readers;     // who may read it
+    HeldFolder m_logFolder;
+    HeldFolder m_fallbackFolder;
+    HeldFolder *m_spoolIn = nullptr; // the folder of the unfinished file
+    QString m_spoolName;
     std::unique_ptr<QFile> m_spool;
+    QString m_leftName;
     std::unique_ptr<QFile> m_left; // the log folder's unfinished file, left for the fallback
     bool m_inFallback = false;
     bool m_spoolFailed = false;
     qint64 m_written = 0;  // bytes in the unfinished file, whole entries only
     QByteArray m_held;     // entries no unfinished file could take
     qsizetype m_count = 0; // entries since the run log began or was last saved
+    QString m_fallbackLog; // the finished log a failed save wrote to the fallback folder
+    // Last, so that it stops before the files it flushes are closed.
+    BackgroundFlush m_flush{std::chrono::milliseconds(250)};
 };
 
 // Absent until start-up creates it; until then appending does nothing.
@@ -93,7 +143,11 @@ extern TRunLog *LogList;
 
 // Creates the run log of a program whose folder (with its trailing separator)
 // is `programFolder`; its unfinished file goes to that folder's log folder.
-void CreateRunLog(const QString &programFolder);
+// `listPath`: the list its entries quote.
+void CreateRunLog(const QString &programFolder, const QString &listPath = QString());
+
+// TRunLog::PutOnDisk of the run log, if there is one.
+void PutRunLogOnDisk();
 
 // Adds "[hh:nn:ss:zzz] <message>", or nothing while the run log is absent.
 void AppendToRunLog(const QString &message);

@@ -156,7 +156,7 @@ void TfrmSorvikMain::FormCreate()
     if (!LoadUpdateList(listPath, &nulLine))
         return;
     SizeProgress();
-    CreateRunLog(programFolder);
+    CreateRunLog(programFolder, listPath);
     TakeInstanceGuard();
     NoteListCutAtNul(listPath, nulLine);
 
@@ -239,6 +239,9 @@ FileIdentity TfrmSorvikMain::BackUpUpdateCache()
     // A folder whose path the client would read as another one is refused
     // before anything is copied (DatabasePathForClient says why).
     DatabasePathForClient(UpdateCachePath);
+
+    // The record of the repair must outlast a power loss as the repair does.
+    PutRunLogOnDisk();
 
     // Never repair without a whole backup.
     FileIdentity backedUp;

@@ -36,5 +36,5 @@ SystemError CreateNamedGuard(const QString &name, GuardHandle &handle, bool &own
 void ReleaseNamedGuard(GuardHandle handle) noexcept;
 
 // The file that stands for the guard where there are no named mutexes (not
-// on Windows).
+// on Windows); empty where the user has no folder for it.
 QString GuardLockFilePath(const QString &name);

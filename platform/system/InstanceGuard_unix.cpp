@@ -1,9 +1,10 @@
 #include "platform/system/InstanceGuard.h"
 
+#include "platform/system/HomeFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -19,7 +20,16 @@ QString GuardLockFilePath(const QString &name)
     if (folder.isEmpty() || !QDir::isAbsolutePath(folder) || !QFileInfo(folder).isDir()) {
         // Not a shared folder such as /tmp: there another user could create
         // the file first and so block everybody, or plant a link at its name.
-        folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        // The home folder as the password database has it where HOME is
+        // unset: never "/.cache" at the file system's root.
+        folder = qEnvironmentVariable("XDG_CACHE_HOME");
+        if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) {
+            const QString home = HomeFolder();
+            folder = home.isEmpty() ? QString() : home + QStringLiteral("/.cache");
+        }
+        // No home at all: no lock file, rather than one in the working directory.
+        if (folder.isEmpty())
+            return QString();
         QDir().mkpath(folder);
     }
     return QDir(folder).filePath(name + QStringLiteral(".lock"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
 
 // What the user keeps from others: the folder for files that cannot go where
@@ -8,7 +9,7 @@
 // A folder that only the user can write, with its trailing separator, for
 // what `program` keeps when the folder it belongs in cannot take it. On
 // Unix "$XDG_STATE_HOME/<program>/" (without an absolute XDG_STATE_HOME,
-// "~/.local/state/<program>/"), made with mode 0700 where missing; empty
+// "<home>/.local/state/<program>/", the home folder as HomeFolder gives it), made with mode 0700 where missing; empty
 // when it cannot be made, or is a link, or others may write it. Never the
 // working directory, never a shared temporary folder. On Windows the user's
 // own temporary folder (%TEMP%, below the profile), as it is.
@@ -19,3 +20,21 @@ QString PrivateStateFolder(const QString &program);
 // False on Windows, which has no mode bits: there a file's readers are its
 // folder's access rules, which this does not judge.
 bool OthersMayRead(const QString &path);
+
+// Who may read a file made of what another file holds: at most those who
+// may read that file. `Permissions` are its read and write bits; `Group`
+// its group, or -1 where there is none to keep (Windows). A file made with
+// these gets no group bits unless it has that very group.
+struct Readers {
+    QFileDevice::Permissions Permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                           QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    qint64 Group = -1;
+};
+
+// The readers of the file `path` leads to (through links), as they are now;
+// the owner alone when it cannot be looked at. On Windows every reader the
+// folder's access rules allow.
+Readers ReadersOf(const QString &path);
+
+// The readers both `a` and `b` allow.
+Readers CommonReaders(const Readers &a, const Readers &b);

@@ -1,5 +1,7 @@
 #include "platform/system/PrivateFiles.h"
 
+#include "platform/system/HomeFolder.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -25,7 +27,7 @@ QString PrivateStateFolder(const QString &program)
 {
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
     if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
-        const QString home = QDir::homePath();
+        const QString home = HomeFolder();
         if (home.isEmpty() || QDir(home).isRoot())
             return QString();
         if (!PrivateFolderLevel(home + QStringLiteral("/.local")))
@@ -45,4 +47,31 @@ QString PrivateStateFolder(const QString &program)
 bool OthersMayRead(const QString &path)
 {
     return QFile::permissions(path).testAnyFlags(QFileDevice::ReadGroup | QFileDevice::ReadOther);
+}
+
+Readers ReadersOf(const QString &path)
+{
+    Readers readers;
+    struct stat s {};
+    if (::stat(QFile::encodeName(path).constData(), &s) != 0) {
+        readers.Permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        return readers;
+    }
+    readers.Permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (s.st_mode & S_IRGRP)
+        readers.Permissions |= QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+    if (s.st_mode & S_IROTH)
+        readers.Permissions |= QFileDevice::ReadOther | QFileDevice::WriteOther;
+    readers.Group = s.st_gid;
+    return readers;
+}
+
+Readers CommonReaders(const Readers &a, const Readers &b)
+{
+    Readers common;
+    common.Permissions = a.Permissions & b.Permissions;
+    if (a.Group >= 0 && b.Group >= 0 && a.Group != b.Group)
+        common.Permissions &= ~(QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
+    common.Group = a.Group >= 0 ? a.Group : b.Group;
+    return common;
 }

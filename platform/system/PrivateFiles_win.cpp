@@ -12,3 +12,15 @@ bool OthersMayRead(const QString &)
 {
     return false;
 }
+
+Readers ReadersOf(const QString &)
+{
+    return Readers();
+}
+
+Readers CommonReaders(const Readers &a, const Readers &b)
+{
+    Readers common;
+    common.Permissions = a.Permissions & b.Permissions;
+    return common;
+}

@@ -1,0 +1,8 @@
+#include "platform/system/HomeFolder.h"
+
+#include <QDir>
+
+QString HomeFolder()
+{
+    return QDir::homePath();
+}
