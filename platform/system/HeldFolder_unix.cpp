@@ -72,8 +72,12 @@ SystemError HeldFolder::Open(const QString &path, bool create)
         }
     }
     const int handle = ::open(Encoded(clean).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (handle < 0)
+    if (handle < 0) {
+        struct stat s {};
+        if ((errno == ENOTDIR || errno == ELOOP) && ::lstat(Encoded(clean).constData(), &s) == 0 && S_ISLNK(s.st_mode))
+            return SystemError(QStringLiteral("open"), clean, QStringLiteral("The folder is a link, which is never followed."));
         return LastSystemError(QStringLiteral("open"), clean);
+    }
     if (m_handle >= 0)
         ::close(m_handle);
     m_handle = handle;

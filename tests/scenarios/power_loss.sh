@@ -1,0 +1,69 @@
+# shellcheck shell=bash
+# A power loss in the middle of a repair, made for real: the product folder
+# is a loop-mounted ext4 image; the program is stopped (SIGSTOP) while it
+# removes updates, and the image is copied as the disk holds it at that
+# moment. Mounted, the copy has the run's unfinished log with every entry
+# logged more than half a second before the stop, and its entries are a
+# prefix of those the run had written.
+# drivers: linux
+for tool in mkfs.ext4 losetup mount; do
+    command -v "$tool" >/dev/null || e2e_fail "$tool is missing"
+done
+((EUID == 0)) || e2e_fail "mounting an image needs root"
+
+image=$E2E_TMP/disk.img
+truncate -s 256M "$image"
+mkfs.ext4 -q -F "$image" || e2e_fail "mkfs.ext4 failed"
+mv "$PRODUCT" "$PRODUCT.made"
+mkdir "$PRODUCT"
+mount -o loop "$image" "$PRODUCT" || e2e_fail "cannot mount the image"
+e2e_defer umount "$PRODUCT"
+cp -a "$PRODUCT.made/." "$PRODUCT/"
+
+COUNT=1000
+make_cache --files 20 --no-index --generate K "$COUNT" KEEP
+ids=()
+for ((i = 1; i <= COUNT; i++)); do ids+=("K$i"); done
+write_list "${ids[@]}"
+
+# [hh:nn:ss:zzz] as milliseconds of the day.
+ms_of_day() {
+    local h=${1:0:2} m=${1:3:2} s=${1:6:2} z=${1:9:3}
+    printf '%s\n' $(((10#$h * 3600 + 10#$m * 60 + 10#$s) * 1000 + 10#$z))
+}
+
+start_sorvik
+window=$(ready_window)
+e2e_press "$window" alt+r
+wait_updates_done 5 20
+kill -STOP "$SORVIK_PID"
+stopped=$(ms_of_day "$(date +%H:%M:%S:%3N)")
+copy=$E2E_TMP/copy.img
+cp --sparse=always "$image" "$copy"
+live=("$PRODUCT"/log/Sorvik_*.unfinished)
+[[ -f ${live[0]} ]] || e2e_fail "no unfinished run log"
+sed 's/\r$//' "${live[0]}" >"$E2E_TMP/live.txt"
+kill -KILL "$SORVIK_PID"
+kill -CONT "$SORVIK_PID" 2>/dev/null
+e2e_expect_exit "$SORVIK_PID" 137 10
+
+mkdir "$E2E_TMP/copy"
+mount -o loop "$copy" "$E2E_TMP/copy" || e2e_fail "the copy does not mount"
+e2e_defer umount "$E2E_TMP/copy"
+found=("$E2E_TMP"/copy/log/Sorvik_*.unfinished)
+[[ -f ${found[0]} ]] || e2e_fail "after the power loss no run log is left: log/ holds $(ls -A "$E2E_TMP/copy/log" 2>&1)"
+sed 's/\r$//' "${found[0]}" >"$E2E_TMP/kept.txt"
+
+kept=$(wc -l <"$E2E_TMP/kept.txt")
+head -n "$kept" "$E2E_TMP/live.txt" | cmp -s - "$E2E_TMP/kept.txt" || e2e_fail "what survived is not a prefix of the run's entries"
+# The lines up to the last entry logged more than half a second before the stop.
+lines_old=$(awk -v stop="$stopped" '
+    /^\[[0-9][0-9]:[0-9][0-9]:[0-9][0-9]:[0-9][0-9][0-9]\]/ {
+        t = ((substr($0,2,2) * 3600 + substr($0,5,2) * 60 + substr($0,8,2)) * 1000 + substr($0,11,3))
+        if (t < stop - 500) last = NR
+    }
+    END { print last + 0 }' "$E2E_TMP/live.txt")
+((lines_old > 0)) || e2e_fail "no entry was older than half a second at the stop"
+((kept >= lines_old)) ||
+    e2e_fail "the power loss took entries older than half a second: $kept of $lines_old lines are on the disk"
+echo "ok: $kept of $(wc -l <"$E2E_TMP/live.txt") lines survived, $lines_old were older than 0.5 s"
