@@ -3,10 +3,12 @@
 // and no logged entry is lost.
 #include "platform/system/FileCopy.h"
 #include "platform/system/InstanceGuard.h"
+#include "platform/system/PrivateFiles.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Guard.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProductFolder.h"
+#include "tests/support/SecondUser.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/WindowRun.h"
 #include "workflow/Messages.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -524,5 +527,74 @@ TEST_F(NothingLostTest, WithoutARuntimeFolderTheGuardLivesWhereOnlyItsUserCanWri
         EXPECT_EQ(result, "owned") << runtime.toStdString();
     }
 }
+
+TEST_F(NothingLostTest, WithoutHomeTheFoldersComeFromThePasswordDatabase)
+{
+    // As a service or a cron job runs: no HOME, no XDG folders.
+    ScopedEnvironment noHome("HOME", QByteArray());
+    ScopedEnvironment noStateHome("XDG_STATE_HOME", QByteArray());
+    ScopedEnvironment noCacheHome("XDG_CACHE_HOME", QByteArray());
+    ScopedEnvironment noRuntime("XDG_RUNTIME_DIR", QByteArray());
+    const struct passwd *entry = ::getpwuid(::geteuid());
+    ASSERT_NE(entry, nullptr);
+    const QString home = QDir::cleanPath(QFile::decodeName(entry->pw_dir));
+    ASSERT_FALSE(QDir(home).isRoot()) << "this user's home is the root folder";
+
+    const QString program = QStringLiteral("Sorvik-test-%1").arg(::getpid());
+    const QString folder = PrivateStateFolder(program);
+    if (!folder.isEmpty())
+        QDir(folder).removeRecursively();
+    EXPECT_EQ(folder, home + QStringLiteral("/.local/state/") + program + QLatin1Char('/'));
+    EXPECT_EQ(GuardLockFilePath(AppMutexName), home + QStringLiteral("/.cache/Brindle.Vestrel.lock"));
+}
+
+// Whoever owns the product folder makes the list a link to a file only root
+// may read; root runs a repair. The list's lines are quoted in the run log:
+// the product folder's owner must not read them there.
+struct SecretCase {
+    const char *name;
+    const char *target; // relative to the product folder ("" = outside it)
+    QByteArray secret;
+};
+
+void PrintTo(const SecretCase &c, std::ostream *os) { *os << c.name; }
+
+class SecretListTest : public NothingLostTest, public testing::WithParamInterface<SecretCase>
+{
+};
+
+TEST_P(SecretListTest, RunLogQuotingTheListIsNoMoreReadableThanTheList)
+{
+    NEED_SECOND_USER();
+    const SecondUser &peer = SecondUser::Get();
+    product.CreateCache({QStringLiteral("A")});
+    const QString secret = *GetParam().target ? product.Path(QString::fromLatin1(GetParam().target))
+                                              : outside.filePath(QStringLiteral("root-only"));
+    WriteBytes(secret, GetParam().secret);
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(secret, product.ListPath()));
+    ASSERT_EQ(::lchown(QFile::encodeName(product.ListPath()).constData(), peer.Uid(), peer.Gid()), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(product.Path()).constData(), peer.Uid(), peer.Gid()), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(product.Path()).constData(), 0755), 0);
+    {
+        WindowRun run;
+        run->Start();
+        ASSERT_TRUE(run.ShowUntilTheTimerHasRun()) << LoggedSoFar().join('\n').toStdString();
+        run.Repair()->click();
+    }
+    const QStringList logs = QDir(product.Path(QStringLiteral("log"))).entryList({QStringLiteral("*.log")}, QDir::Files);
+    ASSERT_EQ(logs.size(), 1);
+    const QString log = product.Path(QStringLiteral("log/")) + logs[0];
+    ASSERT_TRUE(ReadAll(log).contains("hunter2")) << "the run log quotes the list";
+    const SecondUser::Result read = peer.Run(QStringLiteral("cat"), {log});
+    EXPECT_NE(read.ExitCode, 0);
+    EXPECT_FALSE(read.Output.contains("hunter2")) << read.Output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListLink, SecretListTest,
+    testing::Values(SecretCase{"ToARootOnlyFile", "", "TOPSECRET=hunter2\n"},
+                    SecretCase{"ToRootsSettingsFile", "Sorvik.ini", "[Database]\nPassword=hunter2\n"}),
+    [](const testing::TestParamInfo<SecretCase> &info) { return std::string(info.param.name); });
 
 } // namespace
