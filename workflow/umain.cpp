@@ -145,6 +145,7 @@ void TfrmSorvikMain::ReleaseAppMutex()
         ReleaseNamedGuard(FAppMutex);
         FAppMutex = 0;
     }
+    m_folderLock.Release();
 }
 
 void TfrmSorvikMain::FormCreate()
@@ -152,12 +153,13 @@ void TfrmSorvikMain::FormCreate()
     ResetVerdict();
     const QString programFolder = ProgramFolder();
     const QString listPath = ChangeFileExt(ProgramFilePath(), QStringLiteral(".lst"));
+    RequireNameableProgramFolder(programFolder);
     qsizetype nulLine = 0;
     if (!LoadUpdateList(listPath, &nulLine))
         return;
     SizeProgress();
     CreateRunLog(programFolder);
-    TakeInstanceGuard();
+    TakeInstanceGuard(programFolder);
     NoteListCutAtNul(listPath, nulLine);
 
     try {
@@ -197,18 +199,50 @@ void TfrmSorvikMain::SizeProgress()
     ui->ProgressBar1->setValue(ui->ProgressBar1->minimum());
 }
 
-void TfrmSorvikMain::TakeInstanceGuard()
+void TfrmSorvikMain::RequireNameableProgramFolder(const QString &programFolder)
+{
+    // Bytes of the folder's name that the system's encoding cannot read came
+    // out as replacement characters, and the path made of them names no file:
+    // the list would be missed in silence, as if there were none.
+    if (!ProgramFilePath().contains(QChar::ReplacementCharacter) || QFileInfo::exists(ProgramFilePath()))
+        return;
+    m_folderUnnamed = true;
+    const QString message =
+        QStringLiteral("The folder of this program [") + programFolder +
+        QStringLiteral("] has a name that is not valid in the system's encoding, so nothing beside the program "
+                       "(the update list, the update cache, the log folder) can be found by it. Rename the folder, "
+                       "or run the tool where the system's encoding can name it.");
+    // The log folder cannot be reached either: the entry stays in the
+    // fallback folder's unfinished file.
+    if (!LogList)
+        LogList = new TRunLog;
+    Log(message);
+    throw ESorvikException(message);
+}
+
+void TfrmSorvikMain::TakeInstanceGuard(const QString &programFolder)
 {
     bool owned = false;
     const SystemError guardFailure = CreateAppMutex(owned);
-    if (owned)
-        return;
+    // Beside the guard, which two runs in different environments or
+    // sessions find in different places, the product folder itself.
+    SystemError folderFailure;
+    if (owned) {
+        folderFailure = m_folderLock.Take(programFolder, owned);
+        if (owned)
+            return;
+        // Another run on this folder: this one holds the guard from nobody
+        // while its box waits.
+        ReleaseAppMutex();
+    }
     const QString message =
         QStringLiteral("An instance of this application or an instance of Vestrel is already running.");
     Log(message);
-    // A guard that could not even be opened is no running instance: say why.
+    // A guard or a lock that could not even be taken is no running instance: say why.
     if (!guardFailure.Ok())
         Log(QStringLiteral("The instance guard could not be opened: ") + guardFailure.Text());
+    if (!folderFailure.Ok())
+        Log(QStringLiteral("The product folder could not be locked: ") + folderFailure.Text());
     throw ESorvikException(message);
 }
 
@@ -414,7 +448,10 @@ void TfrmSorvikMain::FormDestroy()
         delete dmUpdateCacheCleaner;
         dmUpdateCacheCleaner = nullptr;
     }
-    SaveRunLog(ProgramFolder());
+    // A path that does not reach the folder would make a new folder tree of
+    // that name: the run log stays where it is, unfinished.
+    if (!m_folderUnnamed)
+        SaveRunLog(ProgramFolder());
 }
 
 void TfrmSorvikMain::SorvikAppEventsException(QObject *Sender, const std::exception &E)
