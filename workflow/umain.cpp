@@ -201,17 +201,21 @@ void TfrmSorvikMain::SizeProgress()
 
 void TfrmSorvikMain::RequireNameableProgramFolder(const QString &programFolder)
 {
-    // Bytes of the folder's name that the system's encoding cannot read came
-    // out as replacement characters, and the path made of them names no file:
-    // the list would be missed in silence, as if there were none.
-    if (!ProgramFilePath().contains(QChar::ReplacementCharacter) || QFileInfo::exists(ProgramFilePath()))
+    // A folder on the way whose name the system's encoding cannot read gives
+    // no path at all for the program's own file (or one whose unreadable
+    // bytes came out as replacement characters, which names no file): the
+    // list would be missed in silence, as if there were none.
+    const QString programFile = ProgramFilePath();
+    if (!programFile.isEmpty() && (!programFile.contains(QChar::ReplacementCharacter) || QFileInfo::exists(programFile)))
         return;
     m_folderUnnamed = true;
+    const QString named = programFile.isEmpty() ? QString() : QStringLiteral(" [") + programFolder + QLatin1Char(']');
     const QString message =
-        QStringLiteral("The folder of this program [") + programFolder +
-        QStringLiteral("] has a name that is not valid in the system's encoding, so nothing beside the program "
-                       "(the update list, the update cache, the log folder) can be found by it. Rename the folder, "
-                       "or run the tool where the system's encoding can name it.");
+        QStringLiteral("The folder of this program") + named +
+        QStringLiteral(" cannot be found by its name: a folder on its path has a name that is not valid in the "
+                       "system's encoding, so nothing beside the program (the update list, the update cache, the "
+                       "log folder) can be found either. Rename that folder, or run the tool where the system's "
+                       "encoding can name it.");
     // The log folder cannot be reached either: the entry stays in the
     // fallback folder's unfinished file.
     if (!LogList)
