@@ -145,6 +145,7 @@ void TfrmSorvikMain::ReleaseAppMutex()
         ReleaseNamedGuard(FAppMutex);
         FAppMutex = 0;
     }
+    m_folderLock.Release();
 }
 
 void TfrmSorvikMain::FormCreate()
@@ -152,12 +153,13 @@ void TfrmSorvikMain::FormCreate()
     ResetVerdict();
     const QString programFolder = ProgramFolder();
     const QString listPath = ChangeFileExt(ProgramFilePath(), QStringLiteral(".lst"));
+    RequireNameableProgramFolder(programFolder);
     qsizetype nulLine = 0;
     if (!LoadUpdateList(listPath, &nulLine))
         return;
     SizeProgress();
     CreateRunLog(programFolder, listPath);
-    TakeInstanceGuard();
+    TakeInstanceGuard(programFolder);
     NoteListCutAtNul(listPath, nulLine);
 
     try {
@@ -197,18 +199,54 @@ void TfrmSorvikMain::SizeProgress()
     ui->ProgressBar1->setValue(ui->ProgressBar1->minimum());
 }
 
-void TfrmSorvikMain::TakeInstanceGuard()
+void TfrmSorvikMain::RequireNameableProgramFolder(const QString &programFolder)
+{
+    // A folder on the way whose name the system's encoding cannot read gives
+    // no path at all for the program's own file (or one whose unreadable
+    // bytes came out as replacement characters, which names no file): the
+    // list would be missed in silence, as if there were none.
+    const QString programFile = ProgramFilePath();
+    if (!programFile.isEmpty() && (!programFile.contains(QChar::ReplacementCharacter) || QFileInfo::exists(programFile)))
+        return;
+    m_folderUnnamed = true;
+    const QString named = programFile.isEmpty() ? QString() : QStringLiteral(" [") + programFolder + QLatin1Char(']');
+    const QString message =
+        QStringLiteral("The folder of this program") + named +
+        QStringLiteral(" cannot be found by its name: a folder on its path has a name that is not valid in the "
+                       "system's encoding, so nothing beside the program (the update list, the update cache, the "
+                       "log folder) can be found either. Rename that folder, or run the tool where the system's "
+                       "encoding can name it.");
+    // The log folder cannot be reached either: the entry stays in the
+    // fallback folder's unfinished file.
+    if (!LogList)
+        LogList = new TRunLog;
+    Log(message);
+    throw ESorvikException(message);
+}
+
+void TfrmSorvikMain::TakeInstanceGuard(const QString &programFolder)
 {
     bool owned = false;
     const SystemError guardFailure = CreateAppMutex(owned);
-    if (owned)
-        return;
+    // Beside the guard, which two runs in different environments or
+    // sessions find in different places, the product folder itself.
+    SystemError folderFailure;
+    if (owned) {
+        folderFailure = m_folderLock.Take(programFolder, owned);
+        if (owned)
+            return;
+        // Another run on this folder: this one holds the guard from nobody
+        // while its box waits.
+        ReleaseAppMutex();
+    }
     const QString message =
         QStringLiteral("An instance of this application or an instance of Vestrel is already running.");
     Log(message);
-    // A guard that could not even be opened is no running instance: say why.
+    // A guard or a lock that could not even be taken is no running instance: say why.
     if (!guardFailure.Ok())
         Log(QStringLiteral("The instance guard could not be opened: ") + guardFailure.Text());
+    if (!folderFailure.Ok())
+        Log(QStringLiteral("The product folder could not be locked: ") + folderFailure.Text());
     throw ESorvikException(message);
 }
 
@@ -417,7 +455,10 @@ void TfrmSorvikMain::FormDestroy()
         delete dmUpdateCacheCleaner;
         dmUpdateCacheCleaner = nullptr;
     }
-    SaveRunLog(ProgramFolder());
+    // A path that does not reach the folder would make a new folder tree of
+    // that name: the run log stays where it is, unfinished.
+    if (!m_folderUnnamed)
+        SaveRunLog(ProgramFolder());
 }
 
 void TfrmSorvikMain::SorvikAppEventsException(QObject *Sender, const std::exception &E)

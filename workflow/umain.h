@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/system/FolderLock.h"
 #include "platform/system/InstanceGuard.h"
 
 #include <QDialog>
@@ -52,9 +53,9 @@ public:
     bool RepairUnderWay() const { return m_repairUnderWay; }
 
 public slots:
-    // Ends the run as Close does once one of the quit signals (SIGTERM, SIGINT,
-    // SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2) has arrived and the window takes input: not before the start-up
-    // timer has run, nor while a repair runs or a box waits for OK.
+    // Ends the run as Close does once one of the quit signals (QuitSignals.h)
+    // has arrived and the window takes input: not before the start-up timer
+    // has run, nor while a repair runs or a box waits for OK.
     void closeIfQuitRequested();
 
 signals:
@@ -88,7 +89,11 @@ private:
     // `nulLine` gets the line where reading stopped at a NUL, 0 if it did not.
     bool LoadUpdateList(const QString &listPath, qsizetype *nulLine);
     void SizeProgress();
-    void TakeInstanceGuard();
+    // Refuses a folder whose path does not reach it: nothing beside the
+    // program could be found by that path.
+    void RequireNameableProgramFolder(const QString &programFolder);
+    // The named guard and the lock on the product folder, both or neither.
+    void TakeInstanceGuard(const QString &programFolder);
     void NoteListCutAtNul(const QString &listPath, qsizetype nulLine);
     void LocateUpdateCache(const QString &programFolder);
     void RequireUpdateCache();
@@ -117,6 +122,11 @@ private:
     bool FAllWentWell = false;
     bool FTerminateApplication = true;
     GuardHandle FAppMutex = 0;
+    // Held with the guard, released with it: one run per product folder.
+    FolderLock m_folderLock;
+    // The program's folder has a path that does not reach it: nothing is
+    // saved below it.
+    bool m_folderUnnamed = false;
     std::unique_ptr<QStringList> FUpdateIdList;
     // Ready or repaired, with no handler of ours running: what Close and a quit signal need.
     bool m_takesInput = false;

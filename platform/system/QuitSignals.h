@@ -11,18 +11,26 @@ class QSocketNotifier;
 // The ways a person, the session or another program asks this one to end,
 // taken in as data instead of as interruptions. Which signals do what:
 //
-// - SIGTERM, SIGINT (Ctrl+C), SIGHUP (the terminal or session gone),
-//   SIGQUIT (Ctrl+\), SIGUSR1 and SIGUSR2: a quit request. The run ends as
-//   Close does, once the window takes input; a repair stops before its next
-//   update, and a statement still running a second after the signal (one
-//   that waits for a lock that another attachment holds) is cancelled
-//   through the client (WaitingCall) and the repair stops there. The log
-//   names the signal that came first.
+// - Every signal whose default would end the program, but the faults and
+//   the two below: SIGTERM, SIGINT (Ctrl+C), SIGQUIT (Ctrl+\), SIGUSR1,
+//   SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU (a CPU-time limit, ulimit
+//   -t), SIGPWR, SIGSTKFLT, SIGIO (SIGPOLL), the real-time signals SIGRTMIN
+//   to SIGRTMAX (glibc's public range; glibc keeps the two below it for its
+//   threads) and SIGHUP (the terminal or session gone): a quit request. The
+//   run ends as Close does, once the window takes input; a repair stops
+//   before its next update, and a statement still running a second after the
+//   signal (one that waits for a lock that another attachment holds) is
+//   cancelled through the client (WaitingCall) and the repair stops there.
+//   The log names the signal that came first; of several that were pending
+//   together (sent while the program was stopped, when the kernel keeps no
+//   order among them), the first in the order above.
 // - SIGPIPE and SIGXFSZ (a file-size limit, ulimit -f): ignored, so the
 //   write that met them fails as any write does (EPIPE, EFBIG) and its error
 //   path runs: a backup that would pass the limit is a failed copy.
-// - Everything else keeps its usual effect (SIGKILL and SIGSTOP cannot be
-//   taken in; faults such as SIGSEGV end the program).
+// - Everything else keeps its usual effect: SIGKILL and SIGSTOP cannot be
+//   taken in; the faults (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS,
+//   SIGABRT) end the program; the rest (SIGCHLD, SIGCONT, SIGWINCH, ...)
+//   never end it.
 //
 // The quit signals stay blocked in every thread and are read from a
 // signalfd by a thread of their own, which sees each the moment it arrives:
@@ -55,7 +63,8 @@ public:
     // for a long job to look at between its steps while the loop is busy.
     static int Pending();
 
-    // "SIGTERM", "SIGQUIT", ...; "signal N" for any other number.
+    // As kill -l names it: "SIGTERM", "SIGIO", "SIGRTMIN+3", "SIGRTMAX-2";
+    // "signal N" for a number that has no name.
     static QString Name(int signal);
 
 signals:

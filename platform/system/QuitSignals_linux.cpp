@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <QSocketNotifier>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <sys/signalfd.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -24,15 +26,43 @@ int Wakeup = -1;     // an eventfd the watcher writes for the message loop
 std::atomic<int> FirstSignal{0};
 std::atomic<std::chrono::steady_clock::rep> FirstArrival{0};
 
-const int QuitSignalNumbers[] = {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGTERM};
+// Every signal whose default would end the program, but the faults (SIGSEGV,
+// SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS, SIGABRT: the program's own failure,
+// which keeps its usual effect), SIGKILL (which cannot be taken in) and SIGPIPE
+// and SIGXFSZ (ignored). In this order because it is the one that names the
+// first of several that were pending together (Watch). The real-time signals
+// are glibc's public range: the two below SIGRTMIN are its own threads'; the
+// client library and the engine use none of them (they set handlers for
+// SIGINT, SIGTERM, SIGALRM, only for network connections, SIGPIPE and the
+// faults).
+std::vector<int> QuitSignalNumbers()
+{
+    std::vector<int> numbers{SIGTERM, SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM,
+                             SIGPROF, SIGXCPU, SIGPWR,  SIGSTKFLT, SIGIO};
+    for (int rt = SIGRTMIN; rt <= SIGRTMAX; ++rt)
+        numbers.push_back(rt);
+    // Last: the system sends it along with others (systemd right after
+    // SIGTERM, the kernel with SIGCONT to a stopped job whose terminal went).
+    numbers.push_back(SIGHUP);
+    return numbers;
+}
 
 sigset_t Handled()
 {
     sigset_t set;
     sigemptyset(&set);
-    for (int signal : QuitSignalNumbers)
+    for (int signal : QuitSignalNumbers())
         sigaddset(&set, signal);
     return set;
+}
+
+// Of several signals read together, the one first in QuitSignalNumbers().
+int FirstOf(const std::vector<int> &arrived)
+{
+    for (int signal : QuitSignalNumbers())
+        if (std::find(arrived.begin(), arrived.end(), signal) != arrived.end())
+            return signal;
+    return arrived.empty() ? 0 : arrived.front();
 }
 
 SystemError Failed(const char *call, int error)
@@ -43,8 +73,11 @@ SystemError Failed(const char *call, int error)
 }
 
 // Takes each signal in the moment it arrives, so that the first one is known
-// as the first (two that wait together would be read lowest number first),
-// and, once one has come, cancels a call that still waits a second later.
+// as the first, and, once one has come, cancels a call that still waits a
+// second later. Signals that are pending together were sent while this
+// thread could not read them (the program stopped, SIGSTOP, until SIGCONT):
+// the kernel keeps no order among them and hands them out lowest number
+// first, so the one named is the first of them in QuitSignalNumbers().
 void Watch()
 {
     pollfd wait{Descriptor, POLLIN, 0};
@@ -53,10 +86,13 @@ void Watch()
         const int ready = ::poll(&wait, 1, quitting ? 100 : -1);
         if (ready < 0 && errno != EINTR)
             return;
+        std::vector<int> arrived;
         signalfd_siginfo info;
-        while (ready > 0 && ::read(Descriptor, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+        while (ready > 0 && ::read(Descriptor, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+            arrived.push_back(static_cast<int>(info.ssi_signo));
+        if (!arrived.empty()) {
             int none = 0;
-            if (FirstSignal.compare_exchange_strong(none, static_cast<int>(info.ssi_signo)))
+            if (FirstSignal.compare_exchange_strong(none, FirstOf(arrived)))
                 FirstArrival.store(std::chrono::steady_clock::now().time_since_epoch().count());
             const uint64_t one = 1;
             [[maybe_unused]] const ssize_t written = ::write(Wakeup, &one, sizeof one);
@@ -121,20 +157,19 @@ int QuitSignals::Pending()
 
 QString QuitSignals::Name(int signal)
 {
-    switch (signal) {
-    case SIGTERM:
-        return QStringLiteral("SIGTERM");
-    case SIGINT:
-        return QStringLiteral("SIGINT");
-    case SIGHUP:
-        return QStringLiteral("SIGHUP");
-    case SIGQUIT:
-        return QStringLiteral("SIGQUIT");
-    case SIGUSR1:
-        return QStringLiteral("SIGUSR1");
-    case SIGUSR2:
-        return QStringLiteral("SIGUSR2");
-    default:
-        return QStringLiteral("signal %1").arg(signal);
+    // As kill -l names them: glibc calls 29 by its System V name, SIGPOLL.
+    if (signal == SIGIO)
+        return QStringLiteral("SIGIO");
+    if (signal >= SIGRTMIN && signal <= SIGRTMAX) {
+        const int fromMin = signal - SIGRTMIN, toMax = SIGRTMAX - signal;
+        if (fromMin == 0)
+            return QStringLiteral("SIGRTMIN");
+        if (toMax == 0)
+            return QStringLiteral("SIGRTMAX");
+        return fromMin <= (SIGRTMAX - SIGRTMIN) / 2 ? QStringLiteral("SIGRTMIN+%1").arg(fromMin)
+                                                    : QStringLiteral("SIGRTMAX-%1").arg(toMax);
     }
+    if (const char *abbreviation = sigabbrev_np(signal))
+        return QStringLiteral("SIG") + QString::fromLatin1(abbreviation);
+    return QStringLiteral("signal %1").arg(signal);
 }

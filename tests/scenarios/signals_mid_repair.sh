@@ -1,6 +1,8 @@
 # shellcheck shell=bash
-# SIGTERM, SIGINT, SIGHUP, SIGQUIT and SIGUSR1 during a long repair: the run finishes the update
-# it is on and stops before the next, reports that as a failed repair (the log's
+# Every quit signal during a long repair (those a person or a session sends,
+# ALRM, VTALRM, PROF, XCPU as a CPU-time limit sends it, PWR, STKFLT, IO and
+# each real-time signal): the run finishes the update it is on and stops
+# before the next, reports that as a failed repair (the log's
 # error line names the signal, the Error box waits for OK), and then ends as
 # Close does. The cache validates, exactly the updates before the stop are gone
 # from all four tables, the rest and the unlisted one are whole, and the guard is free.
@@ -25,7 +27,12 @@ rows_left() {
         "$1" | isql-fb -q -u "$DB_USER" -p x "$CACHE" 2>&1 | tr -s ' \n' '  ' | sed 's/^ //; s/ $//'
 }
 
-for sig in TERM INT HUP QUIT USR1; do
+# Every quit signal by the name this shell's kill gives it, which is also
+# the one the log must give it.
+signals=(TERM INT HUP QUIT USR1 USR2 ALRM VTALRM PROF XCPU PWR STKFLT IO)
+for ((n = $(kill -l RTMIN); n <= $(kill -l RTMAX); n++)); do signals+=("$(kill -l "$n")"); done
+
+for sig in "${signals[@]}"; do
     rm -rf "$PRODUCT/db" "$PRODUCT/log"
     mkdir -p "$PRODUCT/db"
     cp "$E2E_TMP/long.fdb" "$CACHE"

@@ -1,10 +1,11 @@
 # shellcheck shell=bash
-# SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1 and SIGUSR2 at the ready window
-# end the run as Close does:
+# The quit signals at the ready window (the six a person or a session sends
+# most; mid-repair every one of them is sent) end the run as Close does:
 # exit code 0, the connection closed (the cache validates), the guard free, the
 # run log written, ending with the signal. Sent while a box waits for OK, the
 # signal waits for OK too, since the window takes no input until then; of two
-# that wait there, the first is the one named. SIGPIPE changes nothing.
+# that wait there, the first is the one named, and so it is of two sent while
+# the program was stopped. SIGPIPE changes nothing.
 # drivers: linux
 CACHE=$PRODUCT/db/Updatecache.fdb
 
@@ -31,13 +32,24 @@ ended_in_order() {
 # them, the engine's included, which would detach the database on SIGINT/SIGTERM.
 no_signal_taken_by_threads() {
     local bits=0 n task mask caught
-    for n in 1 2 3 10 12 15; do bits=$((bits | (1 << (n - 1)))); done
+    for n in $(quit_signal_numbers); do bits=$((bits | (1 << (n - 1)))); done
     for task in /proc/"$SORVIK_PID"/task/*; do
         mask=$(awk '/^SigBlk:/ { print $2 }' "$task/status")
         (((0x$mask & bits) == bits)) || e2e_fail "thread ${task##*/} takes a quit signal (SigBlk $mask)"
     done
     caught=$(awk '/^SigCgt:/ { print $2 }' /proc/"$SORVIK_PID"/status)
     (((0x$caught & bits) == 0)) || e2e_fail "a handler is set for a quit signal (SigCgt $caught)"
+}
+
+# The numbers of every quit signal, as this shell's kill names them.
+quit_signal_numbers() {
+    local name
+    for name in HUP INT QUIT USR1 USR2 TERM ALRM VTALRM PROF XCPU PWR STKFLT IO; do kill -l "$name"; done
+    seq "$(kill -l RTMIN)" "$(kill -l RTMAX)"
+}
+
+_stopped() {
+    [[ $(awk '{ print $3 }' /proc/"$SORVIK_PID"/stat) == T ]]
 }
 
 for sig in TERM INT HUP QUIT USR1 USR2; do
@@ -50,6 +62,18 @@ for sig in TERM INT HUP QUIT USR1 USR2; do
     expect_rows FILES_TO_COPY A 3
     expect_rows UPDATE_LOG A 1
 done
+
+# Sent while the program is stopped, SIGTERM then SIGHUP wait together, and
+# the kernel hands them out lowest number first: SIGTERM is still named.
+fresh
+start_sorvik
+ready_window >/dev/null
+kill -s STOP "$SORVIK_PID"
+e2e_poll 5 "SIGSTOP did not stop the program" _stopped
+kill -s TERM "$SORVIK_PID"
+kill -s HUP "$SORVIK_PID"
+kill -s CONT "$SORVIK_PID"
+ended_in_order "SIGTERM and SIGHUP while stopped" "Runing the application." "Closing the application on SIGTERM."
 
 # SIGPIPE is no quit request: the window stays, and Esc ends the run as usual.
 fresh
