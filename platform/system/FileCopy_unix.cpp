@@ -34,21 +34,20 @@ std::optional<FileIdentity> IdentityOfPath(const QString &path)
     return IdentityOf(s);
 }
 
-std::optional<QFileDevice::Permissions> CopyPermissions(const QFile &in)
+std::optional<QFileDevice::Permissions> CopyPermissions(const QFile &)
 {
-    return in.permissions() & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                               QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                               QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 }
 
 SystemError TakeSourceGroup(QFile &in, QFile &out)
 {
     struct stat source {}, copy {};
     if (::fstat(in.handle(), &source) != 0 || ::fstat(out.handle(), &copy) != 0)
-        return LastSystemError(QStringLiteral("fstat"), out.fileName());
-    if (copy.st_gid == source.st_gid || ::fchown(out.handle(), static_cast<uid_t>(-1), source.st_gid) == 0)
-        return SystemError();
-    if (::fchmod(out.handle(), copy.st_mode & 0700) != 0)
-        return LastSystemError(QStringLiteral("fchmod"), out.fileName());
+        return LastSystemError(QStringLiteral("fstat"), in.fileName());
+    const bool sameGroup =
+        copy.st_gid == source.st_gid || ::fchown(out.handle(), static_cast<uid_t>(-1), source.st_gid) == 0;
+    const mode_t bits = source.st_mode & (sameGroup ? 0777 : 0700);
+    if (::fchmod(out.handle(), bits) != 0)
+        return LastSystemError(QStringLiteral("fchmod"), in.fileName());
     return SystemError();
 }
