@@ -5,6 +5,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -79,7 +80,7 @@ protected:
         ASSERT_FALSE(QFile::exists(backup)) << "the copy was done before it could be stopped: nothing is tested";
     }
 
-    QStringList Entries() const { return FolderEntries(dir.path()); }
+    QString Entries() const { return FolderEntries(dir.path()).join(QLatin1Char('|')); }
     void Sweep() const { RemoveAbandonedReplacements(dir.path(), BackupPrefix); }
 
     QTemporaryDir dir;
@@ -87,47 +88,40 @@ protected:
     const QString backup = dir.filePath(BackupPrefix + QStringLiteral("2016-01-15_12-22-17"));
 };
 
-TEST_F(KilledCopyTest, KilledCopyLeavesNothingOnceTheNextStartHasLooked)
+TEST_F(KilledCopyTest, CopyStoppedInTheMiddleIsLeftAloneAndLeavesNothingOnceKilled)
 {
     // Nameless: nothing to see at any moment. Named (a file system without
-    // nameless files): the temporary file is there, left alone while its
-    // writer lives and removed by the next start once it is gone.
+    // nameless files): the temporary file is there, left alone by the next
+    // start while its writer lives, removed once the writer is gone.
+    const QString cacheOnly = QStringLiteral("Updatecache.fdb");
     for (const bool nameless : {true, false}) {
-        SCOPED_TRACE(nameless ? "nameless" : "named");
-        QProcess copy;
-        StartAndStop(copy, nameless);
-        if (HasFatalFailure())
-            return;
-        const QStringList whileStopped = Entries();
-        Sweep();
-        EXPECT_EQ(Entries(), whileStopped) << "the sweep took the file of a copy under way";
-        EXPECT_EQ(whileStopped.size(), nameless ? 1 : 2) << whileStopped.join(' ').toStdString();
+        for (const bool killed : {true, false}) {
+            SCOPED_TRACE(std::string(nameless ? "nameless" : "named") + (killed ? ", killed" : ", continued"));
+            QProcess copy;
+            StartAndStop(copy, nameless);
+            if (HasFatalFailure())
+                return;
+            const QString whileStopped = Entries();
+            EXPECT_EQ(whileStopped.count(QLatin1Char('|')), nameless ? 0 : 1) << whileStopped.toStdString();
+            Sweep();
+            EXPECT_EQ(Entries(), whileStopped) << "the sweep took the file of a copy under way";
 
-        copy.kill();
-        ASSERT_TRUE(copy.waitForFinished(10000));
-        if (nameless)
-            EXPECT_EQ(Entries(), QStringList{QStringLiteral("Updatecache.fdb")});
-        Sweep();
-        EXPECT_EQ(Entries(), QStringList{QStringLiteral("Updatecache.fdb")});
-    }
-}
-
-TEST_F(KilledCopyTest, CopyUnderWayWhenTheNextStartLooksEndsWhole)
-{
-    for (const bool nameless : {true, false}) {
-        SCOPED_TRACE(nameless ? "nameless" : "named");
-        QProcess copy;
-        StartAndStop(copy, nameless);
-        if (HasFatalFailure())
-            return;
-        Sweep();
-        ASSERT_EQ(::kill(static_cast<pid_t>(copy.processId()), SIGCONT), 0);
-        ASSERT_TRUE(copy.waitForFinished(30000));
-        EXPECT_EQ(copy.readAll(), QByteArray("copied\n"));
-        EXPECT_TRUE(SameBytes(backup, cache));
-        EXPECT_EQ(Entries(), (QStringList{BackupPrefix + QStringLiteral("2016-01-15_12-22-17"),
-                                          QStringLiteral("Updatecache.fdb")}));
-        QFile::remove(backup);
+            if (killed) {
+                copy.kill();
+                ASSERT_TRUE(copy.waitForFinished(10000));
+                if (nameless)
+                    EXPECT_EQ(Entries(), cacheOnly);
+                Sweep();
+                EXPECT_EQ(Entries(), cacheOnly);
+            } else {
+                ASSERT_EQ(::kill(static_cast<pid_t>(copy.processId()), SIGCONT), 0);
+                ASSERT_TRUE(copy.waitForFinished(30000));
+                EXPECT_EQ(copy.readAll(), QByteArray("copied\n"));
+                EXPECT_TRUE(SameBytes(backup, cache));
+                EXPECT_EQ(Entries(), QFileInfo(backup).fileName() + QLatin1Char('|') + cacheOnly);
+                QFile::remove(backup);
+            }
+        }
     }
 }
 

@@ -30,7 +30,8 @@ std::optional<QFileDevice::Permissions> CopyPermissions(const QFile &in);
 // permission bits, so that the bits never meet a group they were not meant
 // for (a new file has its creator's group, or a setgid folder's). Where the
 // system does not let the copy have that group (the creator is not a
-// member), it gets the owner's bits only. Nothing to do on Windows.
+// member), it gets the owner's bits only. The umask narrows the bits as it
+// would have at the file's creation. Nothing to do on Windows.
 SystemError TakeSourceGroup(QFile &in, QFile &out);
 
 // Copies all of `in` to `out` in the kernel, with no round trip of the data

@@ -19,7 +19,7 @@ _box_or_window() {
 
 write_list A
 outcomes=()
-for delay in 0 20 50 100; do
+for delay in 0 1 2 3 5 8 12 20 30 50 100; do
     rm -rf "$PRODUCT/log" "$PRODUCT"/db/* "$E2E_TMP/original.fdb" "$E2E_TMP/other.fdb"
     make_cache A KEEP
     "$MAKE_CACHE" "$E2E_TMP/other.fdb" A KEEP || e2e_fail "could not build the other database"
@@ -47,7 +47,7 @@ for delay in 0 20 50 100; do
     grep -q swapped "$E2E_TMP/racer.out" || e2e_fail "the racer did not swap: $(cat "$E2E_TMP/racer.out")"
 
     [[ $(rows "$PRODUCT/db/Updatecache.fdb") == 1 ]] ||
-        e2e_fail "$delay ms: the database put at the cache's name was repaired ($outcome)"
+        e2e_fail "$delay ms: the database put at the cache's name was repaired ($outcome) after ${outcomes[*]}"
     want=1
     [[ $outcome == repaired ]] && want=0
     [[ $(rows "$E2E_TMP/original.fdb") == "$want" ]] ||
