@@ -244,8 +244,8 @@ FileIdentity TfrmSorvikMain::BackUpUpdateCache()
     DatabasePathForClient(UpdateCachePath);
 
     // What an earlier run killed in the middle of its backup left behind.
-    const QFileInfo backup(UpdateCacheBackupPath);
-    RemoveAbandonedReplacements(backup.absolutePath(), QFileInfo(ChangeFileExt(UpdateCachePath, BackupInfix)).fileName());
+    RemoveAbandonedReplacements(QFileInfo(UpdateCacheBackupPath).absolutePath(),
+                                QFileInfo(ChangeFileExt(UpdateCachePath, BackupInfix)).fileName());
 
     // Never repair without a whole backup.
     FileIdentity backedUp;

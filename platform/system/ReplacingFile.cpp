@@ -138,7 +138,8 @@ SystemError ReplacingFile::Open(std::optional<QFileDevice::Permissions> permissi
     }
     const QString name = m_file.fileName();
     m_file.setFileName(QString());
-    return SystemError(QStringLiteral("flock"), name, QStringLiteral("Every temporary file was taken by another process"));
+    return SystemError(QStringLiteral("flock"), name,
+                       QStringLiteral("Every temporary file was taken by another process"));
 }
 
 SystemError ReplacingFile::Commit(qint64 expectedSize)
