@@ -38,7 +38,8 @@ for delay in 0 1 2 3 5 8 12 20 30 50 100; do
         answer_error_box
         e2e_assert_file_contains "$(log_file)" \
             "] The file [$SHOWN_CACHE] is no longer the one that was backed up to [$PRODUCT/db/Updatecache.before_repair_on_"
-        outcome=refused
+        outcome="refused before the attach"
+        grep -q "; it was closed again and nothing was removed\.\$" "$(log_file)" && outcome="refused after the attach"
     else
         repair_and_close Information
         outcome=repaired
