@@ -25,6 +25,10 @@ void SetProgramFilePathForTesting(const QString &path);
 // systems always take, even where the kernel could copy by itself.
 void SetKernelCopyForTesting(bool allowed);
 
+// False makes every file that must be whole take a named temporary file, as
+// on file systems that have no nameless files.
+void SetNamelessFilesForTesting(bool allowed);
+
 // Runs right after every successful copy, for a test to change what the
 // source's path names at that moment.
 void SetAfterCopyHookForTesting(std::function<void()> hook);

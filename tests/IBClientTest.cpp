@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <vector>
+
 namespace {
 
 class IBClientTest : public testing::Test
@@ -32,6 +35,30 @@ protected:
     QTemporaryDir dir;
     QString path;
 };
+
+TEST_F(IBClientTest, CheckAroundTheAttachThatRefusesLeavesTheFileDetached)
+{
+    // Refused before the attach: never attached; after it: detached again.
+    // Either way another process attaches the file at once, which the
+    // embedded engine would refuse while this one held it.
+    for (const bool refusedAfter : {false, true}) {
+        SCOPED_TRACE(refusedAfter ? "after" : "before");
+        TIBDatabase db;
+        db.SetDatabaseName(path);
+        db.Params() << QStringLiteral("user_name=sm3ag0l") << QStringLiteral("password=whatever");
+        std::vector<bool> calls;
+        EXPECT_THROW(db.Open([&](bool attached) {
+            calls.push_back(attached);
+            if (attached == refusedAfter)
+                throw std::runtime_error("not the file");
+        }),
+                     std::runtime_error);
+        const std::vector<bool> expected = refusedAfter ? std::vector<bool>{false, true} : std::vector<bool>{false};
+        EXPECT_EQ(calls, expected);
+        EXPECT_FALSE(db.Connected());
+        EXPECT_NO_THROW(Holder(QStringLiteral("db"), path));
+    }
+}
 
 // A connection, a transaction on it and a statement in that transaction.
 struct Wired

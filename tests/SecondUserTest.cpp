@@ -1,11 +1,13 @@
-// Faults that need a second user: who may read the backup, and whether the
-// instance guard that one user took shuts another out.
+// Faults that need a second user: who may read the backup, from its first
+// byte on, and whether the instance guard that one user took shuts another
+// out.
 #include "platform/system/FileCopy.h"
 #include "platform/system/InstanceGuard.h"
 #include "tests/support/Guard.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Files.h"
 #include "tests/support/ProductFolder.h"
+#include "tests/support/Seams.h"
 #include "tests/support/SecondUser.h"
 #include "tests/support/WindowRun.h"
 
@@ -86,6 +88,44 @@ TEST_F(SecondUserTest, BackupThatCannotHaveTheCachesGroupHasNoGroupOrOtherBits)
         ASSERT_EQ(copy.ExitCode, 0) << copy.Output.toStdString();
         EXPECT_EQ(StatOf(backup).st_mode & 077, 0u) << std::oct << mode << " gave " << (StatOf(backup).st_mode & 07777);
         EXPECT_EQ(ReadAll(backup), QByteArray("the cache"));
+    }
+}
+
+TEST_F(SecondUserTest, TemporaryBackupCannotBeOpenedByTheCreatorsGroupWhileItIsWritten)
+{
+    // As above: the cache for its own group only, a folder that hands new
+    // files the peer's group. The peer opens every file the moment it
+    // appears; an open descriptor would keep its access after any narrowing.
+    QTemporaryDir dir;
+    Chown(dir.path(), 0, 0, 0755);
+    const QString db = dir.filePath(QStringLiteral("db"));
+    ASSERT_TRUE(QDir().mkdir(db));
+    Chown(db, 0, peer.Gid(), 02775);
+    const QString cache = db + QStringLiteral("/Updatecache.fdb");
+    {
+        QFile file(cache);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(QByteArray(1 << 20, 'c')), 1 << 20);
+    }
+    Chown(cache, 0, peer.PrivateGid(), 0640);
+    for (const bool nameless : {true, false}) {
+        SCOPED_TRACE(nameless ? "nameless" : "named");
+        NamelessFileSeam seam(nameless);
+        QProcess racer;
+        racer.setProcessChannelMode(QProcess::MergedChannels);
+        racer.start(QStringLiteral("setpriv"), peer.Command(Holder(), {QStringLiteral("peek"), db}));
+        ASSERT_TRUE(racer.waitForReadyRead(10000));
+        ASSERT_EQ(racer.readLine(), QByteArray("ready\n"));
+        for (int i = 0; i < 40; ++i) {
+            const QString backup = db + QStringLiteral("/Updatecache.before_repair_on_%1").arg(i);
+            ASSERT_TRUE(CopyFileReplacing(cache, backup).Ok());
+            EXPECT_EQ(StatOf(backup).st_gid, peer.PrivateGid());
+            EXPECT_EQ(StatOf(backup).st_mode & 07777, 0640u);
+            QFile::remove(backup);
+        }
+        racer.closeWriteChannel();
+        ASSERT_TRUE(racer.waitForFinished(10000));
+        EXPECT_EQ(racer.readAll(), QByteArray()) << "the peer opened these and read so many bytes";
     }
 }
 

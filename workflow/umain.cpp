@@ -6,6 +6,7 @@
 #include "platform/system/FileCopy.h"
 #include "platform/system/ProgramFile.h"
 #include "platform/system/QuitSignals.h"
+#include "platform/system/ReplacingFile.h"
 #include "platform/system/TextFiles.h"
 #include "platform/system/TimeStamps.h"
 #include "platform/ui/ButtonStyle.h"
@@ -258,10 +259,12 @@ void TfrmSorvikMain::NoteListCutAtNul(const QString &listPath, qsizetype nulLine
             QString::number(nulLine) + QStringLiteral("]; nothing from there on was read."));
 }
 
+static const QString BackupInfix = QStringLiteral(".before_repair_on_");
+
 void TfrmSorvikMain::LocateUpdateCache(const QString &programFolder)
 {
     UpdateCachePath = programFolder + QDir::toNativeSeparators(QStringLiteral("db/Updatecache.fdb"));
-    UpdateCacheBackupPath = ChangeFileExt(UpdateCachePath, QStringLiteral(".before_repair_on_") + FileDateTimeStamp());
+    UpdateCacheBackupPath = ChangeFileExt(UpdateCachePath, BackupInfix + FileDateTimeStamp());
 }
 
 void TfrmSorvikMain::RequireUpdateCache()
@@ -280,6 +283,9 @@ FileIdentity TfrmSorvikMain::BackUpUpdateCache()
 
     // The record of the repair must outlast a power loss as the repair does.
     PutRunLogOnDisk();
+    // What an earlier run killed in the middle of its backup left behind.
+    RemoveAbandonedReplacements(QFileInfo(UpdateCacheBackupPath).absolutePath(),
+                                QFileInfo(ChangeFileExt(UpdateCachePath, BackupInfix)).fileName());
 
     // Never repair without a whole backup.
     FileIdentity backedUp;
@@ -306,12 +312,16 @@ void TfrmSorvikMain::OpenConnection(const FileIdentity &backedUp)
     db.Params().clear();
     db.Params().append(QStringLiteral("user_name=") + settings.DatabaseUserName);
     db.Params().append(QStringLiteral("password=") + settings.DatabasePassword);
-    // The database that is repaired must be the one that was backed up.
-    if (!PathNamesFile(UpdateCachePath, backedUp))
-        FailToAccess(QStringLiteral("The file [") + UpdateCachePath +
-                     QStringLiteral("] is no longer the one that was backed up to [") + UpdateCacheBackupPath +
-                     QStringLiteral("]; it was not opened."));
-    db.Open();
+    // The database that is repaired must be the one that was backed up. The
+    // attach goes by path: whatever is put at the path before the engine
+    // opens it is what it opens, and the check after the attach sees it.
+    db.Open([&](bool attached) {
+        if (!PathNamesFile(UpdateCachePath, backedUp))
+            FailToAccess(QStringLiteral("The file [") + UpdateCachePath +
+                         QStringLiteral("] is no longer the one that was backed up to [") + UpdateCacheBackupPath +
+                         (attached ? QStringLiteral("]; it was closed again and nothing was removed.")
+                                   : QStringLiteral("]; it was not opened.")));
+    });
 
     if (!db.Connected())
         FailToAccess(QStringLiteral("Could NOT connect to: [") + db.DatabaseName() + QStringLiteral("]."));

@@ -63,7 +63,7 @@ TIBDatabase::~TIBDatabase()
         t->m_database = nullptr;
 }
 
-void TIBDatabase::Open()
+void TIBDatabase::Open(const AttachCheck &check)
 {
     if (Connected())
         return;
@@ -73,6 +73,8 @@ void TIBDatabase::Open()
     if (path.size() > 32767)
         throw EIBClientError(QStringLiteral("The database name is too long."));
 
+    if (check)
+        check(false);
     IBStatus status;
     isc_db_handle handle = 0;
     client.isc_attach_database(status, static_cast<short>(path.size()), path.constData(), &handle,
@@ -80,6 +82,14 @@ void TIBDatabase::Open()
     // A failed attach leaves no usable handle: ours stays at zero.
     status.Check("isc_attach_database");
     m_handle = handle;
+    if (check) {
+        try {
+            check(true);
+        } catch (...) {
+            ForceClose();
+            throw;
+        }
+    }
 }
 
 void TIBDatabase::Close()

@@ -5,6 +5,7 @@
 #include <ibase.h>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class TIBTransaction;
@@ -39,7 +40,13 @@ public:
 
     // Attaches, or throws EIBError (client library missing, file missing,
     // locked, not a database, ...). Opening an open connection does nothing.
-    void Open();
+    // `check`, when given, runs right before the attach (attached false) and
+    // right after it (true): the client library is loaded and everything the
+    // attach needs is ready before the first, so that nothing slow comes
+    // between what it checks and the attach. Whatever it throws ends Open
+    // and is passed on, detached.
+    using AttachCheck = std::function<void(bool attached)>;
+    void Open(const AttachCheck &check = nullptr);
     // Rolls back what its transactions left running and detaches. Harmless
     // when not connected.
     void Close();

@@ -40,11 +40,11 @@ SystemError CopyFileReplacing(const QString &source, const QString &target, File
         return error;
     const qint64 size = in.size();
 
-    // The copy must not let anybody read what the source keeps from them.
+    // The copy must not let anybody read what the source keeps from them:
+    // private while it is written, since whoever opens a file keeps the
+    // access it had then, and given the source's access only once whole.
     ReplacingFile out(target);
     if (SystemError error = out.Open(CopyPermissions(in)); !error.Ok())
-        return error;
-    if (SystemError error = TakeSourceGroup(in, out.File()); !error.Ok())
         return error;
 
     bool done = false;
@@ -57,6 +57,8 @@ SystemError CopyFileReplacing(const QString &source, const QString &target, File
         if (SystemError error = CopyData(in, out.File(), -1, ignored); !error.Ok())
             return error;
     }
+    if (SystemError error = TakeSourceGroup(in, out.File()); !error.Ok())
+        return error;
     if (SystemError error = out.Commit(size); !error.Ok())
         return error;
     if (copied)

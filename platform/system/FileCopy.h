@@ -16,12 +16,13 @@ struct FileIdentity {
 
 // Copies `source` to `target`, replacing a file of that name (a link at that
 // name is replaced, never written through). The bytes go to a temporary file
-// created new in the target's folder, with no more permission bits than the
-// source has and the source's group (where the system does not let the copy
-// have that group, no group or other bits at all), which is flushed to the
-// disk and renamed over `target` only when it holds as many bytes as the
-// source: a failed copy (a full disk included) never leaves a partial target
-// behind and never damages an older one. Streams: memory use does not grow
+// created new in the target's folder (see ReplacingFile), readable by its
+// owner alone while it is written; once whole it gets the source's group and
+// then its permission bits (where the system does not let the copy have that
+// group, no group or other bits at all), is flushed to the disk and named
+// `target` only when it holds as many bytes as the source: a failed copy (a
+// full disk, a kill included) never leaves a partial target behind and never
+// damages an older one. Streams: memory use does not grow
 // with the file. The error reads as the operating system's reason. `copied`,
 // when given, gets the identity of the file that was copied.
 SystemError CopyFileReplacing(const QString &source, const QString &target, FileIdentity *copied = nullptr);

@@ -21,16 +21,17 @@ SystemError OpenCopySource(QFile &in, FileIdentity &identity);
 // open would); none when it names nothing.
 std::optional<FileIdentity> IdentityOfPath(const QString &path);
 
-// The most permission bits a copy of the open `in` may have: its own. None
-// on Windows, which has no mode bits: there the copy takes its folder's
-// access rules.
+// The permission bits a copy of `in` is created with, while it is being
+// written: its owner's read and write alone. None on Windows, which has no
+// mode bits: there the copy takes its folder's access rules.
 std::optional<QFileDevice::Permissions> CopyPermissions(const QFile &in);
 
-// The mode bits alone do not make the copy as private as the source: a new
-// file takes its creator's group (or a setgid folder's), whose members the
-// source's group bits were never meant for. The copy `out` takes the group
-// of `in`; where the system does not allow that (the creator is not a
-// member), it keeps its owner's bits only. Nothing to do on Windows.
+// Gives the whole copy `out` the access of `in`: first its group, then its
+// permission bits, so that the bits never meet a group they were not meant
+// for (a new file has its creator's group, or a setgid folder's). Where the
+// system does not let the copy have that group (the creator is not a
+// member), it gets the owner's bits only. The umask narrows the bits as it
+// would have at the file's creation. Nothing to do on Windows.
 SystemError TakeSourceGroup(QFile &in, QFile &out);
 
 // Copies all of `in` to `out` in the kernel, with no round trip of the data

@@ -1,5 +1,8 @@
 #include "platform/system/ReplacingFile.h"
 
+#include "platform/TestSeams.h"
+#include "platform/system/ReplacingFileSteps.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -7,6 +10,10 @@
 #include <algorithm>
 
 namespace {
+
+bool NamelessFilesAllowed = true;
+
+const QString TemporarySuffix = QStringLiteral(".tmp");
 
 QString RandomPart()
 {
@@ -18,6 +25,11 @@ QString RandomPart()
 }
 
 } // namespace
+
+void SetNamelessFilesForTesting(bool allowed)
+{
+    NamelessFilesAllowed = allowed;
+}
 
 SystemError CreateUniqueFile(QFile &file, const QString &folder, const QString &prefix, const QString &suffix,
                              std::optional<QFileDevice::Permissions> permissions)
@@ -72,25 +84,62 @@ void RemoveIfStillOpenFile(QFile &file)
         QFile::remove(file.fileName());
 }
 
+void RemoveAbandonedReplacements(const QString &folder, const QString &targetPrefix)
+{
+    const QDir dir(folder);
+    const QString prefix = QLatin1Char('.') + targetPrefix;
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        if (name.startsWith(prefix) && name.endsWith(TemporarySuffix))
+            RemoveIfAbandoned(dir.filePath(name));
+    }
+}
+
 ReplacingFile::ReplacingFile(const QString &target) : m_target(target) {}
 
 ReplacingFile::~ReplacingFile()
 {
-    if (!m_committed && !m_file.fileName().isEmpty()) {
-        m_file.close();
-        m_file.remove();
-    }
+    // A nameless file goes with its descriptor.
+    if (m_committed || m_nameless || m_file.fileName().isEmpty())
+        return;
+    if (m_file.isOpen())
+        RemoveIfStillOpenFile(m_file);
+    else
+        QFile::remove(m_file.fileName());
+}
+
+QString ReplacingFile::TemporaryPrefix() const
+{
+    return QLatin1Char('.') + QFileInfo(m_target).fileName() + QLatin1Char('.');
 }
 
 SystemError ReplacingFile::Open(std::optional<QFileDevice::Permissions> permissions)
 {
-    const QFileInfo target(m_target);
-    SystemError error = CreateUniqueFile(m_file, target.absolutePath(),
-                                         QLatin1Char('.') + target.fileName() + QLatin1Char('.'),
-                                         QStringLiteral(".tmp"), permissions);
-    if (!error.Ok())
-        m_file.setFileName(QString());
-    return error;
+    const QString folder = QFileInfo(m_target).absolutePath();
+    if (NamelessFilesAllowed) {
+        if (SystemError error = CreateNamelessFile(m_file, folder, permissions, m_nameless); !error.Ok())
+            return error;
+        if (m_nameless) {
+            // Held, for the moment it may have a temporary name in Commit.
+            HoldWhileWriting(m_file);
+            return SystemError();
+        }
+    }
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        SystemError error = CreateUniqueFile(m_file, folder, TemporaryPrefix(), TemporarySuffix, permissions);
+        if (!error.Ok()) {
+            m_file.setFileName(QString());
+            return error;
+        }
+        if (HoldWhileWriting(m_file) && NameIsOpenFile(m_file.fileName(), m_file))
+            return SystemError();
+        // Another run's sweep took it between its creation and the hold,
+        // and removes it: another name.
+        m_file.close();
+    }
+    const QString name = m_file.fileName();
+    m_file.setFileName(QString());
+    return SystemError(QStringLiteral("flock"), name,
+                       QStringLiteral("Every temporary file was taken by another process"));
 }
 
 SystemError ReplacingFile::Commit(qint64 expectedSize)
@@ -99,11 +148,40 @@ SystemError ReplacingFile::Commit(qint64 expectedSize)
         return error;
     const qint64 written = m_file.size();
     if (expectedSize >= 0 && written != expectedSize)
-        return SystemError(QStringLiteral("write"), m_file.fileName(),
+        return SystemError(QStringLiteral("write"), m_nameless ? m_target : m_file.fileName(),
                            QStringLiteral("%1 of %2 bytes were written").arg(written).arg(expectedSize));
-    m_file.close();
-    if (SystemError error = RenameReplacing(m_file.fileName(), m_target); !error.Ok())
+    if (SystemError error = NameWholeFile(); !error.Ok())
         return error;
     m_committed = true;
     return SystemError();
+}
+
+SystemError ReplacingFile::NameWholeFile()
+{
+    if (!m_nameless) {
+        m_file.close();
+        return RenameReplacing(m_file.fileName(), m_target);
+    }
+    bool taken = false;
+    if (SystemError error = NameNamelessFile(m_file, m_target, taken); !error.Ok() || !taken) {
+        m_file.close();
+        return error;
+    }
+    // Something has the name already (an older file, a link): the file gets
+    // a temporary name beside it first and is then renamed over it.
+    const QDir folder = QFileInfo(m_target).absoluteDir();
+    QString temporary;
+    for (int attempt = 0; taken; ++attempt) {
+        if (attempt == 100)
+            return SystemError(QStringLiteral("linkat"), temporary, QStringLiteral("File exists"));
+        temporary = folder.filePath(TemporaryPrefix() + RandomPart() + TemporarySuffix);
+        if (SystemError error = NameNamelessFile(m_file, temporary, taken); !error.Ok())
+            return error;
+    }
+    // Renamed while still held (this is Linux, where an open file can be).
+    SystemError error = RenameReplacing(temporary, m_target);
+    if (!error.Ok())
+        QFile::remove(temporary);
+    m_file.close();
+    return error;
 }

@@ -66,6 +66,12 @@ bool NameIsOpenFile(const QString &name, QFile &file);
 // still is that file; something else standing at the name is left alone.
 void RemoveIfStillOpenFile(QFile &file);
 
+// Removes what replacements of files whose names start with `targetPrefix`
+// in `folder` left behind when their writers died (a named temporary file,
+// see ReplacingFile::Open) and no writer holds any more. Quiet: whatever
+// cannot be removed stays.
+void RemoveAbandonedReplacements(const QString &folder, const QString &targetPrefix);
+
 class ReplacingFile
 {
 public:
@@ -74,18 +80,29 @@ public:
     ReplacingFile(const ReplacingFile &) = delete;
     ReplacingFile &operator=(const ReplacingFile &) = delete;
 
-    // Creates the temporary file beside the target (see CreateUniqueFile).
+    // Creates the temporary file in the target's folder, with `permissions`
+    // at most (see CreateUniqueFile). Where the system can (Linux), the file
+    // has no name until Commit: killed before, the process leaves nothing
+    // behind. Elsewhere it is named "." + the target's name + "." + six
+    // random characters + ".tmp" and held by its writer for as long as it
+    // is open, for RemoveAbandonedReplacements to tell from a leftover.
     SystemError Open(std::optional<QFileDevice::Permissions> permissions);
     SystemError Write(QByteArrayView bytes) { return WriteAll(m_file, bytes); }
-    // The temporary file, for writers that need its descriptor.
+    // The temporary file, for writers that need its descriptor. Its
+    // fileName() is empty while it has no name.
     QFile &File() { return m_file; }
 
     // Flushes the temporary file to the disk, checks its size when
-    // `expectedSize` is not negative, and renames it over the target.
+    // `expectedSize` is not negative, and gives it the target's name,
+    // replacing whatever had it; the file is closed.
     SystemError Commit(qint64 expectedSize);
 
 private:
+    SystemError NameWholeFile();
+    QString TemporaryPrefix() const;
+
     QString m_target;
     QFile m_file;
+    bool m_nameless = false;
     bool m_committed = false;
 };

@@ -1,4 +1,5 @@
 #include "platform/system/ReplacingFile.h"
+#include "platform/system/ReplacingFileSteps.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,4 +57,17 @@ SystemError MoveOpenFile(QFile &file, const QString &to, bool &moved)
 bool NameIsOpenFile(const QString &name, QFile &)
 {
     return QFileInfo::exists(name);
+}
+
+// Qt opens a file without FILE_SHARE_DELETE: while its writer has it open,
+// nobody else can remove it.
+bool HoldWhileWriting(QFile &)
+{
+    return true;
+}
+
+void RemoveIfAbandoned(const QString &path)
+{
+    if (QFileInfo(path).isFile() && !QFileInfo(path).isSymLink())
+        QFile::remove(path);
 }

@@ -43,6 +43,7 @@ inline QString RealProgramFile() { return QString(); }
 inline MessageBoxHook BoxesShown() { return nullptr; }
 inline bool KernelCopyAllowed() { return true; }
 inline std::function<void()> NoAfterCopyHook() { return nullptr; }
+inline bool NamelessFilesAllowed() { return true; }
 } // namespace seam_detail
 
 // The program believes it runs from this file.
@@ -51,6 +52,8 @@ using ProgramFileSeam = SeamGuard<QString, &SetProgramFilePathForTesting, &seam_
 using MessageBoxSeam = SeamGuard<MessageBoxHook, &SetMessageBoxHookForTesting, &seam_detail::BoxesShown>;
 // Whether the backup copy may go through the kernel or must use reads and writes.
 using KernelCopySeam = SeamGuard<bool, &SetKernelCopyForTesting, &seam_detail::KernelCopyAllowed>;
+// Whether files that must be whole may be made nameless first.
+using NamelessFileSeam = SeamGuard<bool, &SetNamelessFilesForTesting, &seam_detail::NamelessFilesAllowed>;
 // Runs right after each successful backup copy.
 using AfterCopySeam = SeamGuard<std::function<void()>, &SetAfterCopyHookForTesting, &seam_detail::NoAfterCopyHook>;
 
