@@ -43,7 +43,7 @@ QString Win32LongPath(const QString &path)
         slashed.at(2) == QLatin1Char('/')) {
         QString resolved = Resolved(QStringLiteral("\\\\?\\") + slashed.left(2), QStringView(slashed).mid(2));
         // The drive's root folder: without its separator the name is the volume.
-        if (resolved.size() == 6)
+        if (resolved.endsWith(QLatin1Char(':')))
             resolved += QLatin1Char('\\');
         return resolved;
     }

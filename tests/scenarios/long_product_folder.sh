@@ -16,7 +16,7 @@ cp "$SORVIK" "$PRODUCT/Sorvik.exe"
 provide_client
 make_cache A17 KEEP
 write_list A17
-WINEDEBUG=trace+file start_sorvik
+WINEDEBUG=trace+file,trace+module start_sorvik
 repair_and_close Information
 
 expect_log_entry first "Database connection opened to: [$SHOWN_CACHE]."
@@ -30,13 +30,18 @@ expect_only_the_run_log
 leftovers=$(find "$PRODUCT/db" -name '*.tmp')
 [[ -z $leftovers ]] || e2e_fail "temporary files were left: $leftovers"
 
-# Each file that the program opens or renames itself, in the trace:
-# the cache opened for the copy and the backup flushed (CreateFileW), the
-# backup and the run log renamed (MoveFileWithProgressW).
-calls=$(grep -aE 'trace:file:(CreateFileW|MoveFileWithProgressW)' "$E2E_TMP/sorvik.out" | grep -aF "$part1" || true)
-for name in 'Updatecache.fdb"' '.tmp"' '.unfinished"'; do
-    grep -qaF "$name" <<<"$calls" || e2e_fail "no traced call on *$name; the calls on the folder were:"$'\n'"$calls"
+# The program's own calls, each told apart in Wine's trace by its flags (the
+# trace cuts the names short); each must be there, in the long form. (Wine
+# itself looks for files beside the program by the plain path.)
+calls=$(grep -aE 'trace:(file:(CreateFileW|MoveFileWithProgressW)|module:load_dll) ' "$E2E_TMP/sorvik.out" |
+    grep -aF "$part1" || true)
+for call in 'the cache opened for the copy|GENERIC_READ FILE_SHARE_READ  creation 3 attributes 0x8000000$' \
+    'the cache looked up after the copy|QUERY_ACCESS .* attributes 0x2000000$' \
+    'a file flushed|GENERIC_WRITE FILE_SHARE_READ FILE_SHARE_WRITE FILE_SHARE_DELETE  creation 3 ' \
+    'a file renamed|MoveFileWithProgressW' \
+    "the client library loaded|load_dll looking for L\"[^\"]*$part1"; do
+    traced=$(grep -aE "${call#*|}" <<<"$calls" || true)
+    [[ -n $traced ]] || e2e_fail "${call%%|*}: no such call traced; the calls on the folder were:"$'\n'"$calls"
+    ! grep -qaF 'L"C:' <<<"$traced" || e2e_fail "${call%%|*}: given the plain path:"$'\n'"$traced"
 done
-plain=$(grep -avF 'L"\\\\?\\C:\\' <<<"$calls" || true)
-[[ -z $plain ]] || e2e_fail "calls given the plain path:"$'\n'"$plain"
 echo ok
