@@ -2,6 +2,7 @@
 
 #include "platform/ib/IBErrors.h"
 #include "platform/system/ProgramFile.h"
+#include "platform/system/Win32Path.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,8 +65,8 @@ ClientModule OpenClientModule(const QString &name)
     HMODULE module = path.isEmpty()
                          ? LoadLibraryExW(reinterpret_cast<const wchar_t *>(name.utf16()), nullptr,
                                           LOAD_LIBRARY_SEARCH_DEFAULT_DIRS)
-                         : LoadLibraryExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
-                                          nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+                         : LoadLibraryExW(reinterpret_cast<const wchar_t *>(Win32LongPath(path).utf16()), nullptr,
+                                          LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
     const QString shown = path.isEmpty() ? name : QDir::toNativeSeparators(path);
     if (!module) {
         const DWORD error = GetLastError();

@@ -1,6 +1,6 @@
 #include "platform/system/FileCopySteps.h"
 
-#include <QDir>
+#include "platform/system/Win32Path.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -22,7 +22,7 @@ bool IdentityOf(HANDLE handle, FileIdentity &identity)
 
 SystemError OpenCopySource(QFile &in, FileIdentity &identity)
 {
-    const QString native = QDir::toNativeSeparators(in.fileName());
+    const QString native = Win32LongPath(in.fileName());
     HANDLE handle = CreateFileW(reinterpret_cast<LPCWSTR>(native.utf16()), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
@@ -43,7 +43,7 @@ SystemError OpenCopySource(QFile &in, FileIdentity &identity)
 
 std::optional<FileIdentity> IdentityOfPath(const QString &path)
 {
-    const QString native = QDir::toNativeSeparators(path);
+    const QString native = Win32LongPath(path);
     const HANDLE handle = CreateFileW(reinterpret_cast<LPCWSTR>(native.utf16()), 0,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);

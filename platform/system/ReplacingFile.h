@@ -46,13 +46,13 @@ SystemError RenameReplacing(const QString &from, const QString &to);
 
 // Gives the open `file`, which is whole, the name `to` as RenameReplacing
 // does; `moved` says whether `to` now names that very file, which is then
-// closed. Elsewhere than on Windows it is renamed while open and checked
-// afterwards: a rename that fails, or a file swapped in at `to` at the last
+// closed. A rename that fails, or a file swapped in at `to` at the last
 // moment, is no error and leaves `moved` false, for the caller to write `to`
-// whole instead. On Windows, where an open file cannot be renamed (and
+// whole instead. Elsewhere than on Windows it is renamed while open and
+// checked afterwards. On Windows, where an open file cannot be renamed (and
 // nobody else can rename or remove it while it is open), it is closed for
-// the rename; a rename that fails is an error, and the file is then open
-// again for appending, or closed when it could not be reopened.
+// the rename and, when that fails, open again for appending; only a file
+// that could not be reopened is an error, and it is then closed.
 SystemError MoveOpenFile(QFile &file, const QString &to, bool &moved);
 
 // Whether `name` still names the very file that `file` has open: the same

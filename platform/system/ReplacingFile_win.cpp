@@ -1,7 +1,8 @@
 #include "platform/system/ReplacingFile.h"
 #include "platform/system/ReplacingFileSteps.h"
 
-#include <QDir>
+#include "platform/system/Win32Path.h"
+
 #include <QFileInfo>
 
 #include <windows.h>
@@ -12,7 +13,7 @@ SystemError SyncToDisk(QFile &file)
         return FileError(QStringLiteral("flush"), file);
     // A QFile opened by name gives no native handle; a second one on the
     // same file flushes the same data.
-    const QString native = QDir::toNativeSeparators(file.fileName());
+    const QString native = Win32LongPath(file.fileName());
     const HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(native.utf16()), GENERIC_WRITE,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -27,7 +28,7 @@ SystemError SyncToDisk(QFile &file)
 
 SystemError RenameReplacing(const QString &from, const QString &to)
 {
-    const QString nativeFrom = QDir::toNativeSeparators(from), nativeTo = QDir::toNativeSeparators(to);
+    const QString nativeFrom = Win32LongPath(from), nativeTo = Win32LongPath(to);
     // A virus scanner or an indexer opens a new file for a moment and the
     // rename is refused meanwhile.
     for (int attempt = 0;; ++attempt) {
@@ -45,12 +46,15 @@ SystemError MoveOpenFile(QFile &file, const QString &to, bool &moved)
 {
     // Only this moment is it closed, and so open to others.
     file.close();
-    moved = false;
-    if (SystemError error = RenameReplacing(file.fileName(), to); !error.Ok()) {
-        file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered);
-        return error;
-    }
-    moved = true;
+    moved = RenameReplacing(file.fileName(), to).Ok();
+    if (moved)
+        return SystemError();
+    // Another program that reads the file as it grows (PowerShell's
+    // Get-Content -Wait) shares reading and writing but not deleting, and so
+    // no rename can succeed while it looks: the caller writes `to` whole
+    // from the file's contents instead.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
+        return FileError(QStringLiteral("open"), file);
     return SystemError();
 }
 

@@ -3,14 +3,15 @@
 # inside a private Wine prefix, started by its Windows path. Needs SORVIK (the
 # x64 Sorvik.exe), MAKE_CACHE (the Linux fixture builder) and WINE_EQUIPMENT,
 # the folder that tests/wine/equipment.sh built: the Windows process that holds
-# the product's mutex, the client bridge standing in for gds32.dll, and the
-# probes. tests/drivers/wine32.sh sets the 32-bit build's own before this one.
+# the product's mutex, the client bridge standing in for gds32.dll, a reader
+# that follows a file as it grows, and the probes. tests/drivers/wine32.sh sets the 32-bit build's own before this one.
 : "${SORVIK:?}" "${MAKE_CACHE:?}" "${WINE_EQUIPMENT:?}"
 
 HOLDER=$WINE_EQUIPMENT/guard_holder.exe
 BRIDGE=$WINE_EQUIPMENT/bridge-interbase BRIDGE_FIREBIRD=$WINE_EQUIPMENT/bridge-firebird
 NOT_A_CLIENT=$WINE_EQUIPMENT/not_a_client.dll CLIENT_OTHER_ARCH=$WINE_EQUIPMENT/client-other-arch.dll
 CODE_PAGE=$WINE_EQUIPMENT/code_page.exe RESOURCES_PROBE=$WINE_EQUIPMENT/resources_probe.exe
+LOG_FOLLOWER=$WINE_EQUIPMENT/log_follower.exe
 PROGRAM_BITS=${PROGRAM_BITS:-64} CLIENT_OTHER_BITS=${CLIENT_OTHER_BITS:-32}
 SCREENSHOT=$WINE_EQUIPMENT/window.png
 # A program under Wine takes about four times as long as on Linux for what

@@ -89,8 +89,9 @@ STATUS WINAPI bridge_isc_attach_database(STATUS *status, short length, const cha
     record("attach", name, length);
     /* The name comes in the ANSI code page, as a Windows program passes it. */
     int size = length ? length : (int)strlen(name);
-    WCHAR wide[MAX_PATH + 1];
-    int n = MultiByteToWideChar(CP_ACP, 0, name, size, wide, MAX_PATH);
+    /* A product folder may be longer than MAX_PATH: the longest Windows path. */
+    static WCHAR wide[32768];
+    int n = MultiByteToWideChar(CP_ACP, 0, name, size, wide, 32767);
     wide[n] = 0;
     char *unixName = n > 0 ? wine_get_unix_file_name(wide) : NULL;
     if (!unixName)
