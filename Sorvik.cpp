@@ -18,7 +18,13 @@ int main(int argc, char *argv[])
     if (const SystemError error = QuitSignals::Install(); !error.Ok())
         std::fprintf(stderr, "The quit signals keep their usual effect: %s\n",
                      error.Text().toUtf8().constData());
-    SorvikApplication app(argc, argv);
+    // The tool takes no command-line arguments, and Qt's own (-style,
+    // -platform, -qwindowtitle, ...) must not change it either: Qt is given
+    // the program's name alone.
+    char noName[] = "";
+    char *programOnly[] = {argc > 0 && argv[0] ? argv[0] : noName, nullptr};
+    int programOnlyCount = 1;
+    SorvikApplication app(programOnlyCount, programOnly);
     QCoreApplication::setApplicationName(ApplicationTitle);
     QuitSignals quitSignals;
 

@@ -1,8 +1,11 @@
 #include "platform/system/InstanceGuard.h"
+#include "tests/support/Holder.h"
 #include "tests/support/ReadyRun.h"
+#include "tests/support/RunTexts.h"
 #include "workflow/Messages.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 #include <QtTest/QSignalSpy>
@@ -123,6 +126,26 @@ TEST_F(LifeCycleTest, HandlerShowsOwnErrorsAsTheyAreAndOthersAsTheAccessFailure)
     EXPECT_TRUE(QTest::qWaitFor([&] { return product.Boxes.size() == 2; }, 5000));
     EXPECT_EQ(LoggedSoFar().last(), QStringLiteral("Application ERROR (std::runtime_error) with message: [escaped]."));
     EXPECT_EQ(product.Boxes[1].Text, AccessFailureMessage);
+}
+
+TEST_F(LifeCycleTest, AfterTheAlreadyRunningBoxTheWindowShowsBrieflyThenTheLoopEnds)
+{
+    Holder holder(QStringLiteral("guard"), AppMutexName);
+    WindowRun run;
+    run->Start();
+    auto *app = SorvikApplication::Instance();
+    ASSERT_TRUE(app->Terminated()) << "the handler has told the application to end";
+    run->show();
+    QElapsedTimer shown;
+    shown.start();
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    watchdog.start(5000);
+    EXPECT_EQ(app->exec(), 0);
+    // As long as after start-up's own refusals, which end at the timer.
+    EXPECT_GE(shown.elapsed(), run.StartupTimer()->interval()) << "the loop ended before the window was seen";
+    EXPECT_EQ(LoggedSoFar(), QStringList{AlreadyRunning}) << "the timer decides nothing once the run is ending";
 }
 
 TEST_F(LifeCycleTest, QuitRequestedBeforeTheLoopRunsEndsTheLoop)

@@ -50,7 +50,16 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Utf16LeBom", Utf16(umlautId + "\r\nO'Brien\r\n", true), {umlautId, "O'Brien"}},
         DecodeCase{"Utf16BeBom", Utf16(umlautId + "\nX", false), {umlautId, "X"}},
         DecodeCase{"Utf16NulEndsTheText", Utf16(QStringLiteral("A\nB") + QChar(0) + "C", true), {"A", "B"}},
-        DecodeCase{"SystemCodePageWithoutBom", umlautId.toLocal8Bit() + "\n", {umlautId}}),
+        DecodeCase{"SystemCodePageWithoutBom", umlautId.toLocal8Bit() + "\n", {umlautId}},
+        DecodeCase{"Utf8WithoutBom", "A\r\n" + umlautId.toUtf8() + "\r\n", {"A", umlautId}},
+        // A byte that reads as no character, or as another than itself, is
+        // marked where it stands; nothing is dropped or joined to its neighbours.
+        DecodeCase{"LoneLeadByteAtTheEnd", "KB7\x83\r\nKEEP\r\n", {QStringLiteral("KB7\uFFFD"), "KEEP"}},
+        DecodeCase{"LoneLeadByteInside", "C\x83" "D", {QStringLiteral("C\uFFFDD")}},
+        DecodeCase{"OnlyAnUnreadableByte", "\xFF\n\x81\n", {QStringLiteral("\uFFFD"), QStringLiteral("\uFFFD")}},
+        DecodeCase{"OverlongSlash", "A\xC0\xAF", {QStringLiteral("A\uFFFD\uFFFD")}},
+        DecodeCase{"UnreadableBeforeABreakTakesNoBreak", "\xE6\x97\r\nB", {QStringLiteral("\uFFFD\uFFFD"), "B"}},
+        DecodeCase{"Utf8BomWithAnUnreadableByte", "\xEF\xBB\xBF" + umlautId.toUtf8() + "\xFF", {umlautId + QChar(0xFFFD)}}),
     [](const testing::TestParamInfo<DecodeCase> &info) { return std::string(info.param.name); });
 
 TEST(TextFiles, LoadNamesTheFileWhenItCannotBeRead)

@@ -359,6 +359,9 @@ void TfrmSorvikMain::StartupTimerTimer()
 {
     StartupTimer->stop();
     QCoreApplication::processEvents();
+    // The application-wide handler has ended the run already, and said why.
+    if (auto *app = SorvikApplication::Instance(); app && app->Terminated())
+        return;
     if (FTerminateApplication) {
         Log(QStringLiteral("Terminating the application."));
         if (auto *app = SorvikApplication::Instance())
@@ -483,8 +486,10 @@ void TfrmSorvikMain::SorvikAppEventsException(QObject *Sender, const std::except
     }
     ShowMessage(MessageKind::Error, message);
     auto *app = SorvikApplication::Instance();
+    // An error before the window is on the screen (the guard held elsewhere):
+    // the window still shows briefly, as after start-up's own refusals.
     if (app && !app->Terminated())
-        app->Terminate();
+        app->Terminate(this, StartupTimer->interval());
 }
 
 void TfrmSorvikMain::showEvent(QShowEvent *event)

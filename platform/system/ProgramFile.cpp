@@ -18,7 +18,8 @@ QString &Override()
 
 QString ProgramFilePath()
 {
-    return Override().isEmpty() ? QCoreApplication::applicationFilePath() : Override();
+    // In the system's own form: every path the program shows is made from it.
+    return QDir::toNativeSeparators(Override().isEmpty() ? QCoreApplication::applicationFilePath() : Override());
 }
 
 QString ProgramFolder()

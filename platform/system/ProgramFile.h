@@ -2,10 +2,11 @@
 
 #include <QString>
 
-// The full path of the running program file.
+// The full path of the running program file, in the system's own form
+// (backslashes on Windows).
 QString ProgramFilePath();
 
-// The program file's folder, with a trailing separator.
+// The program file's folder, in the same form, with a trailing separator.
 QString ProgramFolder();
 
 // `path` with the extension of its file name (the last dot and what follows,

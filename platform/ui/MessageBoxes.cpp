@@ -4,7 +4,11 @@
 #include "platform/ui/ScreenCentre.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -26,6 +30,49 @@ QWidget *OwnerWindow()
     }
     return nullptr;
 }
+// A message box whose lines stay as the message breaks them. Qt wraps a
+// text wider than half the screen, and at 150 % or 200 % on a small screen
+// that breaks the access failure's numbered lines: the box takes the width
+// of its longest line as long as the screen has room for it.
+class MessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        KeepLinesWhole();
+    }
+
+    bool event(QEvent *event) override
+    {
+        const bool handled = QMessageBox::event(event);
+        // Qt sizes the box again, wrapping, on every layout request.
+        if (event->type() == QEvent::LayoutRequest)
+            KeepLinesWhole();
+        return handled;
+    }
+
+private:
+    void KeepLinesWhole()
+    {
+        auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        if (!label || !label->wordWrap() || !isVisible() || !layout())
+            return;
+        label->setWordWrap(false);
+        layout()->activate();
+        const QSize whole = layout()->totalMinimumSize();
+        if (whole.width() > screen()->availableGeometry().width()) {
+            label->setWordWrap(true);
+            return;
+        }
+        setFixedSize(whole);
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    }
+};
+
 } // namespace
 
 void SetMessageBoxHookForTesting(MessageBoxHook hook)
@@ -43,7 +90,7 @@ void ShowMessage(MessageKind kind, const QString &message)
     // Owned by the window that is showing, the window manager keeps the box
     // above it even when that window is clicked; and on top of everything
     // else like the main window, which stays on top.
-    QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information,
+    MessageBox box(error ? QMessageBox::Critical : QMessageBox::Information,
                     error ? QStringLiteral("Error") : QStringLiteral("Information"), message, QMessageBox::Ok,
                     OwnerWindow());
     box.setWindowModality(Qt::ApplicationModal);

@@ -2,7 +2,10 @@
 
 #include "platform/system/Exceptions.h"
 
+#include <QEvent>
 #include <QMetaObject>
+#include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -40,10 +43,39 @@ bool SorvikApplication::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
-void SorvikApplication::Terminate()
+namespace {
+
+// Posts the quit request once its window has been shown for a while.
+class QuitOnceShown : public QObject
+{
+public:
+    QuitOnceShown(QWidget *window, int shownFor) : QObject(window), m_shownFor(shownFor)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            QTimer::singleShot(m_shownFor, QCoreApplication::instance(), &QCoreApplication::quit);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    int m_shownFor;
+};
+
+} // namespace
+
+void SorvikApplication::Terminate(QWidget *shownFirst, int shownFor)
 {
     m_terminated = true;
-    QMetaObject::invokeMethod(this, &QCoreApplication::quit, Qt::QueuedConnection);
+    if (shownFirst && !shownFirst->isVisible())
+        new QuitOnceShown(shownFirst, shownFor);
+    else
+        QMetaObject::invokeMethod(this, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void SorvikApplication::Guarded(QObject *sender, const std::function<void()> &work)

@@ -31,8 +31,11 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
     // Posts a quit request that the message loop takes from its queue, so it
-    // also ends a loop that has not started yet.
-    void Terminate();
+    // also ends a loop that has not started yet. With `shownFirst`, a window
+    // not yet on the screen, the request is posted only once that window has
+    // been shown for `shownFor` milliseconds, so that a person sees it come
+    // and go; Terminated() answers true at once all the same.
+    void Terminate(QWidget *shownFirst = nullptr, int shownFor = 0);
     bool Terminated() const { return m_terminated; }
 
     // Runs `work`; an error that escapes it goes where an error escaping an event goes.

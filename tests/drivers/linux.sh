@@ -16,9 +16,10 @@ export XDG_STATE_HOME=$E2E_TMP/state
 FALLBACK_LOGS=$XDG_STATE_HOME/Sorvik
 . "$(dirname "${BASH_SOURCE[0]}")/product.sh"
 
-# Starts the program from its folder (or from the working directory CWD); sets SORVIK_PID.
+# Starts the program from its folder (or from the working directory CWD), with
+# the arguments in the array SORVIK_ARGS if any; sets SORVIK_PID.
 start_sorvik() {
-    (cd "${1:-$PRODUCT}" && exec "$PRODUCT/Sorvik") >"$E2E_TMP/sorvik.out" 2>&1 &
+    (cd "${1:-$PRODUCT}" && exec "$PRODUCT/Sorvik" ${SORVIK_ARGS[@]+"${SORVIK_ARGS[@]}"}) >"$E2E_TMP/sorvik.out" 2>&1 &
     SORVIK_PID=$!
     e2e_defer e2e_stop "$SORVIK_PID"
 }

@@ -70,10 +70,11 @@ SHOWN_CACHE=${WIN_PRODUCT}db\\Updatecache.fdb
 . "$(dirname "${BASH_SOURCE[0]}")/product.sh"
 
 # Starts the program as Explorer would, by its Windows path, from the
-# product folder or the working directory CWD; sets SORVIK_PID (the Wine
-# process, which owns the program's windows).
+# product folder or the working directory CWD, with the arguments in the
+# array SORVIK_ARGS if any; sets SORVIK_PID (the Wine process, which owns the
+# program's windows).
 start_sorvik() {
-    (cd "${1:-$PRODUCT}" && exec "$WINE" "${WIN_PRODUCT}Sorvik.exe") >"$E2E_TMP/sorvik.out" 2>&1 &
+    (cd "${1:-$PRODUCT}" && exec "$WINE" "${WIN_PRODUCT}Sorvik.exe" ${SORVIK_ARGS[@]+"${SORVIK_ARGS[@]}"}) >"$E2E_TMP/sorvik.out" 2>&1 &
     SORVIK_PID=$!
     e2e_defer e2e_stop "$SORVIK_PID"
 }

@@ -307,7 +307,8 @@ e2e_wait_active() {
 
 _e2e_active() {
     REPLY=$(xprop -root _NET_ACTIVE_WINDOW | sed 's/^[^#]*# *//')
-    ((REPLY == $1))
+    # (No window is active for a moment while one box gives way to the next.)
+    [[ $REPLY =~ ^0x[0-9a-fA-F]+$ ]] && ((REPLY == $1))
 }
 
 # Takes pictures of window W (or root) into FILE until two in a row agree.

@@ -1,12 +1,14 @@
 // Any bytes as the update list. The IDs that come out must never hold a line
-// break or a NUL (they go into SQL one per statement), and joined again they
-// must give back the decoded text up to its first NUL, so that no ID is lost,
-// split, merged or made up.
+// break or a NUL (they go into SQL one per statement), there is one for each
+// line of the file up to its first NUL, and each is either exactly what its
+// line's bytes say (encoded again it gives them back) or holds U+FFFD, which
+// no ID that reaches the database may hold: no ID is lost, split, merged or
+// made up, and none stands for another.
 #include "platform/system/TextFiles.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QStringDecoder>
+#include <QStringEncoder>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,20 +23,26 @@ namespace {
     std::abort();
 }
 
-// The text that the decoder is meant to see: the byte-order mark picks the
-// encoding, else the system code page.
-QString Decoded(const QByteArray &bytes)
+// The lines of the file as bytes, after the byte-order mark and up to the
+// first NUL, and the encoding each must read back in; UTF-16 is left to the
+// decoder's own test.
+bool ByteLines(const QByteArray &bytes, QList<QByteArray> &lines, QStringConverter::Encoding &encoding)
 {
-    QStringConverter::Encoding encoding = QStringConverter::System;
-    qsizetype skip = 0;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        encoding = QStringConverter::Utf8, skip = 3;
-    else if (bytes.startsWith("\xFF\xFE"))
-        encoding = QStringConverter::Utf16LE, skip = 2;
-    else if (bytes.startsWith("\xFE\xFF"))
-        encoding = QStringConverter::Utf16BE, skip = 2;
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    return decoder.decode(QByteArrayView(bytes).sliced(skip));
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return false;
+    QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+    if (const qsizetype nul = text.indexOf('\0'); nul >= 0)
+        text.truncate(nul);
+    // The system's encoding, here as for the decoder; UTF-8 with a mark or without.
+    encoding = QStringConverter::Utf8;
+    lines.clear();
+    if (text.isEmpty())
+        return true;
+    text.replace("\r\n", "\n").replace('\r', '\n');
+    if (text.endsWith('\n'))
+        text.chop(1);
+    lines = text.split('\n');
+    return true;
 }
 
 } // namespace
@@ -48,19 +56,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (line.contains(u'\r') || line.contains(u'\n') || line.contains(QChar(u'\0')))
             Fail("an ID holds CR, LF or NUL", lines);
 
-    QString text = Decoded(bytes);
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    if (nul >= 0)
-        text.truncate(nul);
-    if (lines.isEmpty() != text.isEmpty())
-        Fail("IDs without text, or text without IDs", lines);
-
-    // Every kind of line end is one break; a break at the very end adds no ID.
-    QString expected = text;
-    expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    if (expected.endsWith(u'\n'))
-        expected.chop(1);
-    if (lines.join(u'\n') != expected)
-        Fail("the IDs joined again are not the decoded text", lines);
+    QList<QByteArray> expected;
+    QStringConverter::Encoding encoding;
+    if (!ByteLines(bytes, expected, encoding))
+        return 0;
+    if (lines.size() != expected.size())
+        Fail("not one ID for each line", lines);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(QChar::ReplacementCharacter))
+            continue;
+        QStringEncoder encoder(encoding, QStringConverter::Flag::Stateless);
+        if (QByteArray(encoder.encode(lines[i])) != expected[i])
+            Fail("an ID is not what its line's bytes say", lines);
+    }
     return 0;
 }
