@@ -5,7 +5,7 @@
 QString PrivateStateFolder(const QString &)
 {
     // Below the user's profile, which others cannot write.
-    return QDir::tempPath() + QLatin1Char('/');
+    return QDir::toNativeSeparators(QDir::tempPath() + QLatin1Char('/'));
 }
 
 bool OthersMayRead(const QString &)
