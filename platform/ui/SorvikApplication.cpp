@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -45,25 +46,42 @@ bool SorvikApplication::notify(QObject *receiver, QEvent *event)
 
 namespace {
 
-// Posts the quit request once its window has been shown for a while.
+// Posts the quit request once its window has been on the screen for a
+// while: counted from its first exposure, which comes only once the window
+// manager (or Windows) has put it there and it can be drawn, and at the
+// latest a few seconds after it was shown.
 class QuitOnceShown : public QObject
 {
 public:
-    QuitOnceShown(QWidget *window, int shownFor) : QObject(window), m_shownFor(shownFor)
+    QuitOnceShown(QWidget *window, int shownFor) : QObject(window), m_window(window), m_shownFor(shownFor)
     {
         window->installEventFilter(this);
     }
 
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show) {
-            QTimer::singleShot(m_shownFor, QCoreApplication::instance(), &QCoreApplication::quit);
-            deleteLater();
+        if (watched == m_window && event->type() == QEvent::Show && !m_native) {
+            m_native = m_window->windowHandle();
+            if (m_native)
+                m_native->installEventFilter(this);
+            QTimer::singleShot(NeverExposedAfter, this, &QuitOnceShown::Quit);
+        } else if (watched == m_native && event->type() == QEvent::Expose && m_native->isExposed()) {
+            m_native->removeEventFilter(this);
+            QTimer::singleShot(m_shownFor, this, &QuitOnceShown::Quit);
         }
         return false;
     }
 
 private:
+    void Quit()
+    {
+        QCoreApplication::quit();
+        deleteLater();
+    }
+
+    static constexpr int NeverExposedAfter = 3000;
+    QWidget *m_window;
+    QWindow *m_native = nullptr;
     int m_shownFor;
 };
 
