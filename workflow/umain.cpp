@@ -217,8 +217,8 @@ void TfrmSorvikMain::RequireNameableProgramFolder(const QString &programFolder)
                        "system's encoding, so nothing beside the program (the update list, the update cache, the "
                        "log folder) can be found either. Rename that folder, or run the tool where the system's "
                        "encoding can name it.");
-    // The log folder cannot be reached either: the entry stays in the
-    // fallback folder's unfinished file.
+    // The log folder cannot be reached either: the entry goes to the
+    // fallback folder, where the program's end finishes it.
     if (!LogList)
         LogList = new TRunLog;
     Log(message);
@@ -469,7 +469,7 @@ void TfrmSorvikMain::FormDestroy()
         dmUpdateCacheCleaner = nullptr;
     }
     // A path that does not reach the folder would make a new folder tree of
-    // that name: the run log stays where it is, unfinished.
+    // that name: the run log is finished in the fallback folder instead.
     if (!m_folderUnnamed)
         SaveRunLog(ProgramFolder());
 }
