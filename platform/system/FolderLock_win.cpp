@@ -1,5 +1,7 @@
 #include "platform/system/FolderLock.h"
 
+#include "platform/system/Win32Path.h"
+
 #include <QDir>
 
 #include <windows.h>
@@ -12,7 +14,7 @@ SystemError FolderLock::Take(const QString &folder, bool &owned)
     // No sharing at all: a second open, by anybody, fails while this handle
     // lives. Deleted on close, so it goes with its holder, who may have been
     // killed; a link at the name is the file opened and deleted, never its target.
-    HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(path.utf16()), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
+    HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(Win32LongPath(path).utf16()), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();

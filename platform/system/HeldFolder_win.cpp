@@ -1,5 +1,6 @@
 #include "platform/system/HeldFolder.h"
 
+#include "platform/system/Win32Path.h"
 #include "platform/system/ReplacingFile.h"
 
 #include <QDir>
@@ -68,7 +69,7 @@ std::function<bool()> DataSyncOf(QFile &file)
 {
     // A QFile opened by name has no native handle to share: a second handle
     // on the same file flushes the same data.
-    const std::wstring native = QDir::toNativeSeparators(file.fileName()).toStdWString();
+    const std::wstring native = Win32LongPath(file.fileName()).toStdWString();
     return [native] {
         const HANDLE h = CreateFileW(native.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
