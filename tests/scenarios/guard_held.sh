@@ -9,7 +9,7 @@ make_cache A
 write_list A
 ${GUARD_HOLDER:-hold_guard} ${GUARD_NAME:+"$GUARD_NAME"}
 start_sorvik
-answer_error_box alone
+answer_error_box alone already-running
 [[ $(grep -c . "$(log_file)") -eq 1 ]] || e2e_fail "the log holds more than its one line"
 expect_log_entry first "An instance of this application or an instance of Vestrel is already running."
 [[ -z $(ls "$PRODUCT/db" | grep before_repair_on_ || true) ]] || e2e_fail "a backup was made"

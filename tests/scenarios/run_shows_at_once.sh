@@ -37,6 +37,7 @@ steps_reached() { (($(steps_logged) >= wanted)); }
 e2e_poll -i 0.02 15 "the repair did not get to $wanted steps" steps_reached
 done_before=$(steps_logged)
 import -window root "$E2E_TMP/running.png"
+picture running "$window" now
 [[ -z $(windows_now Information) ]] || e2e_fail "the repair was over before the picture was taken"
 width=$(bar_filled_width "$E2E_TMP/running.png" "$WIN_LEFT" "$WIN_TOP")
 dark=$(repair_caption_darkest "$E2E_TMP/running.png" "$WIN_LEFT" "$WIN_TOP")

@@ -16,7 +16,7 @@ COMMIT;
 SQL
 write_list A B C
 start_sorvik
-repair_and_close Error
+repair_and_close Error not-repaired
 
 log=$(log_file)
 grep -qF "Update no. [1] with ID [A] - Successfully removed." "$log" || e2e_fail "no line for the first update"
