@@ -12,7 +12,6 @@ BRIDGE=$WINE_EQUIPMENT/bridge-interbase BRIDGE_FIREBIRD=$WINE_EQUIPMENT/bridge-f
 NOT_A_CLIENT=$WINE_EQUIPMENT/not_a_client.dll CLIENT_OTHER_ARCH=$WINE_EQUIPMENT/client-other-arch.dll
 CODE_PAGE=$WINE_EQUIPMENT/code_page.exe RESOURCES_PROBE=$WINE_EQUIPMENT/resources_probe.exe
 PROGRAM_BITS=${PROGRAM_BITS:-64} CLIENT_OTHER_BITS=${CLIENT_OTHER_BITS:-32}
-PICTURES=${PICTURES:-$WINE_EQUIPMENT/pictures}
 # A program under Wine takes about four times as long as on Linux for what
 # a test waits on: starting, showing a box, ending.
 E2E_TIME_SCALE=${E2E_TIME_SCALE:-4}

@@ -37,7 +37,6 @@ steps_reached() { (($(steps_logged) >= wanted)); }
 e2e_poll -i 0.02 15 "the repair did not get to $wanted steps" steps_reached
 done_before=$(steps_logged)
 import -window root "$E2E_TMP/running.png"
-picture running "$window" now
 [[ -z $(windows_now Information) ]] || e2e_fail "the repair was over before the picture was taken"
 width=$(bar_filled_width "$E2E_TMP/running.png" "$WIN_LEFT" "$WIN_TOP")
 dark=$(repair_caption_darkest "$E2E_TMP/running.png" "$WIN_LEFT" "$WIN_TOP")
@@ -45,4 +44,10 @@ echo "after $done_before of 8000 steps: bar filled $width px, Repair caption dar
 ((width > 0 && 2 * width >= (BAR_W - 6) * done_before / 8000)) ||
     e2e_fail "the bar shows $width px after $done_before of 8000 steps"
 ((dark > ready_dark + 40)) || e2e_fail "Repair is still drawn enabled during the run (darkest $dark)"
+# The picture of the run under way: an eighth of the bar filled.
+if [[ -n ${PICTURES:-} ]]; then
+    an_eighth() { (($(steps_logged) >= 1000)); }
+    e2e_poll -i 0.2 60 "the repair did not get to 1000 steps" an_eighth
+    picture running "$window" now
+fi
 echo ok

@@ -2,7 +2,7 @@
 # A trigger refuses a delete in the middle of the run (third table of the
 # second of three updates): the error box, the engine's message in the log,
 # and the database left exactly where the run stopped.
-# drivers: wine wine32
+# drivers: linux wine wine32
 provide_client
 make_cache A B C
 cache_sql <<'SQL'
