@@ -18,8 +18,10 @@ for ((i = 1; i <= 2000; i++)); do ids+=("K$i"); done
 write_list "${ids[@]}"
 start_sorvik
 window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
-read -r WIN_LEFT WIN_TOP < <(window_origin "$window")
 wait_ready
+# Where the window stands once it is ready: under emulation it is centred
+# on its real frame well after it first shows.
+read -r WIN_LEFT WIN_TOP < <(window_origin "$window")
 # Repair is enabled right after that entry; its picture shows when it is drawn.
 repair_drawn_enabled() {
     import -window root "$E2E_TMP/ready.png"
