@@ -22,22 +22,28 @@ scenarios=(
   "guard_held: already-running"
   "trigger_failure: not-repaired"
 )
+version=$(bash scripts/version.sh)
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
 for driver in linux wine wine32; do
   case "$driver" in
-    linux) prefix=e2e stem= ready=window ;;
-    wine) prefix=wine stem=windows- ready=windows ;;
-    wine32) prefix=wine32 stem=windows-x86- ready=windows-x86 ;;
+    linux) prefix=e2e stem= ready=window program=build/Sorvik ;;
+    wine) prefix=wine stem=windows- ready=windows program=build-win-x64/Sorvik.exe ;;
+    wine32) prefix=wine32 stem=windows-x86- ready=windows-x86 program=build-win-x86/Sorvik.exe ;;
   esac
   tests=$(printf '%s\n' "${scenarios[@]}" | sed "s/:.*//; s/^/$prefix./" | paste -sd'|')
   PICTURES=$shots/$driver ctest --test-dir build -R "^($tests)\$" --output-on-failure >"$shots/$driver.log" ||
     { tail -n 40 "$shots/$driver.log" >&2; echo "the $driver scenarios failed" >&2; exit 1; }
   for entry in "${scenarios[@]}"; do
+    scenario=${entry%%:*}
     for name in ${entry#*:}; do
       [ -f "$shots/$driver/$name.png" ] || { echo "$driver: no picture $name" >&2; exit 1; }
       if [ "$name" = ready ]; then target=docs/$ready.png; else target=docs/$stem$name.png; fi
-      cp "$shots/$driver/$name.png" "$target"
+      # Each picture names the program it shows: the two Windows builds draw
+      # the same pixels, and their pictures are still each their own.
+      convert "$shots/$driver/$name.png" -define png:exclude-chunks=date,time \
+        -set comment "Sorvik $version, $program (sha256 $(sha256sum <"$program" | cut -c1-64)), $prefix.$scenario" \
+        "$target"
       echo "$target"
     done
   done
