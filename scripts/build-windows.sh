@@ -7,7 +7,14 @@
 # Each is one static program file: nothing goes beside it but the client
 # library. The x86 build is then packed for users (scripts/windows/package.sh):
 #   dist/Sorvik-<version>-windows-x86.zip
+# with beside it the corresponding source and SHA256SUMS (see package.sh).
 # SORVIK_WIN_BUILDS puts the build folders elsewhere (default: the repo).
+# A vendor with a code-signing certificate signs both programs (Authenticode)
+# before the zip is made: SORVIK_SIGN_PKCS12 names the PKCS#12 file, and
+# SORVIK_SIGN_PASSWORD_FILE the file holding its password (when it has one);
+# SORVIK_SIGN_TIMESTAMP_URL, when set, is the time-stamp server to ask.
+# Unsigned builds are the same bytes from the same sources; signed ones are
+# not (the signature holds the time of signing).
 #   usage: build-windows.sh [x64] [x86]        (default: both, x64 first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +24,26 @@ bash scripts/windows/install-deps.sh
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 315532800)}
 builds=${SORVIK_WIN_BUILDS:-$PWD}
 version=$(bash scripts/version.sh)
+
+signing=${SORVIK_SIGN_PKCS12:-}
+if [ -n "$signing" ]; then
+  [ -f "$signing" ] || { echo "SORVIK_SIGN_PKCS12: no file $signing" >&2; exit 1; }
+  password=${SORVIK_SIGN_PASSWORD_FILE:-}
+  [ -z "$password" ] || [ -f "$password" ] || { echo "SORVIK_SIGN_PASSWORD_FILE: no file $password" >&2; exit 1; }
+fi
+# sign PROGRAM : signs it in place. The signed file is marked, so that the
+# next build links the program anew: the linker would otherwise find it up to
+# date, and an unsigned build would ship the old signature.
+sign() {
+  local exe=$1 args=(sign -pkcs12 "$signing" -h sha256 -n "Vestrel UpdateCache Repair Tool")
+  [ -z "$password" ] || args+=(-readpass "$password")
+  [ -z "${SORVIK_SIGN_TIMESTAMP_URL:-}" ] || args+=(-ts "$SORVIK_SIGN_TIMESTAMP_URL")
+  rm -f "$exe.signing"
+  osslsigncode "${args[@]}" -in "$exe" -out "$exe.signing" >/dev/null
+  touch "$exe.signed"
+  mv "$exe.signing" "$exe"
+  echo "$exe: signed with $signing${SORVIK_SIGN_TIMESTAMP_URL:+, time-stamped by $SORVIK_SIGN_TIMESTAMP_URL}"
+}
 
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(x64 x86)
@@ -34,9 +61,10 @@ for target in "${targets[@]}"; do
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/scripts/windows/mingw-$arch.cmake" >/dev/null
+  exe=$dir/Sorvik.exe
+  if [ -e "$exe.signed" ]; then rm -f "$exe" "$exe.signed"; fi
   cmake --build "$dir" -j2
 
-  exe=$dir/Sorvik.exe
   # Read once: grep -q on a pipe would end objdump early, which pipefail counts as failure.
   headers=$("$arch-w64-mingw32-objdump" -f -p "$exe")
   grep -q "file format $format" <<<"$headers" || { echo "$exe is not a $format program" >&2; exit 1; }
@@ -56,6 +84,7 @@ for target in "${targets[@]}"; do
     echo "$exe holds the Unix font fallback's path" >&2; exit 1
   fi
   /usr/bin/python3 scripts/windows/check_resources.py "$exe" "$version"
+  [ -z "$signing" ] || sign "$exe"
   if [ "$target" = x86 ]; then
     zip=$(bash scripts/windows/package.sh "$exe" "$builds/dist")
     echo "$zip: $(sha256sum "$zip" | cut -d' ' -f1)"

@@ -2,8 +2,9 @@
 # The whole test suite from a fresh machine: dependencies, build, and every
 # test through CTest, in two builds:
 #   build/       the unit tests (label unit), the end-to-end scenarios on
-#                Linux (e2e), both Windows programs and the users' zip, built
-#                twice and compared (windows), the scenarios on the x64
+#                Linux (e2e), both Windows programs and the release, built
+#                again from a clean clone and compared, checked whole, and
+#                signed with a throwaway certificate (windows), the scenarios on the x64
 #                program under Wine (wine) and on the x86 one under 32-bit
 #                Wine in emulation (wine32), a minute of fuzzing (fuzz);
 #   build-asan/  the unit tests and Linux scenarios again, built with

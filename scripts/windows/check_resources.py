@@ -1,5 +1,6 @@
-"""Checks what a Sorvik.exe carries for Windows itself: its version and
-description, its icon and its manifest. Exits non-zero, naming what is
+"""Checks what a Sorvik.exe carries for Windows itself: its version and the
+texts an admin reads in its Details (maker, product, names, copyright), its
+icon and its manifest. Exits non-zero, naming what is
 missing.   usage: check_resources.py PROGRAM VERSION   (VERSION as 1.0)"""
 import sys
 
@@ -18,10 +19,19 @@ for info in getattr(pe, 'FileInfo', []):
     for entry in info:
         for table in getattr(entry, 'StringTable', []):
             strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
-if strings.get('FileDescription') != 'Vestrel UpdateCache Repair Tool':
-    problems.append('no description')
-if strings.get('ProductVersion') != version:
-    problems.append('no product version %s' % version)
+expected = {
+    'CompanyName': 'Brindle',
+    'FileDescription': 'Vestrel UpdateCache Repair Tool',
+    'ProductName': 'Vestrel',
+    'ProductVersion': version,
+    'OriginalFilename': 'Sorvik.exe',
+    'InternalName': 'Sorvik',
+}
+for key, want in expected.items():
+    if strings.get(key) != want:
+        problems.append('%s is %r, not %r' % (key, strings.get(key), want))
+if not strings.get('LegalCopyright', '').startswith('Copyright (C) ') or 'Brindle' not in strings['LegalCopyright']:
+    problems.append('no copyright of Brindle (LegalCopyright is %r)' % strings.get('LegalCopyright'))
 
 types = {entry.id: entry for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries}
 if pefile.RESOURCE_TYPE['RT_GROUP_ICON'] not in types:
@@ -34,6 +44,12 @@ for part in (b'level="asInvoker"', b'Microsoft.Windows.Common-Controls', b'PerMo
              b'{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'):
     if part not in manifest:
         problems.append('manifest without %s' % part.decode())
+# Windows 10 and 11 share the one ID above; the systems before them must not
+# be named, as the program cannot start there.
+for older in (b'e2011457-1546-43c5-a5fe-008deee3d3f0', b'35138b9a-5d96-4fbd-8e2d-a2440225f93a',
+              b'4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38', b'1f676c76-80e1-4239-95bb-83d0f6d0da78'):
+    if older in manifest:
+        problems.append('manifest names a Windows before 10 ({%s})' % older.decode())
 if problems:
     sys.exit('%s: %s' % (path, '; '.join(problems)))
-print('%s: version %s, icon, manifest (asInvoker, PerMonitorV2, common controls 6, long paths)' % (path, version))
+print('%s: version %s, Brindle / Vestrel, icon, manifest (asInvoker, PerMonitorV2, common controls 6, long paths, Windows 10/11)' % (path, version))

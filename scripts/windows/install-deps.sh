@@ -15,6 +15,11 @@ packages=(
   qt6-base-dev qt6-base-dev-tools firebird-dev
   # The resource check of the programs, and the zip for users.
   python3 python3-pefile
+  # Signing the programs for a vendor who has a certificate; the tests make
+  # a throwaway one with openssl.
+  osslsigncode openssl
+  # What the release's tests unpack the zip with.
+  unzip
 )
 sources_file=/etc/apt/sources.list.d/sorvik-deb-src.sources
 

@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
-# Makes the one artefact users get: dist/Sorvik-<version>-windows-x86.zip,
-# holding the 32-bit Sorvik.exe, README.txt, NOTICE.txt, the LICENSES folder
-# and SHA256SUMS. The same program file gives the same zip, byte for byte:
-# its entries are sorted and carry one fixed time (SOURCE_DATE_EPOCH, else
-# the last commit's), mode and owner.
+# Makes the release in OUT_FOLDER (default dist/):
+#   Sorvik-<version>-windows-x86.zip   what users get: the 32-bit Sorvik.exe,
+#       README.txt, NOTICE.txt, CHANGES.txt, the LICENSES folder and
+#       SHA256SUMS.txt, every text in CR LF lines and named .txt;
+#   the corresponding source, beside it (what the LGPL of the static Qt asks
+#   to be offered from the same place):
+#       Sorvik-<version>-source.tar.gz     this tree at its commit (git archive)
+#       qt6-base_<...>.dsc, .orig.tar.xz, .debian.tar.xz   Qt's source as built
+#       Sorvik-<version>-build.txt         Qt's configure options, the tools' versions
+#   SHA256SUMS                         every file above, in CR LF lines.
+# The same program file and commit give the same files, byte for byte: the
+# zip's entries are sorted and carry one fixed time (SOURCE_DATE_EPOCH, else
+# the last commit's), mode and owner; git archive stamps the commit's time.
+# Release files of an earlier run in OUT_FOLDER are replaced; nothing else
+# there is touched.
 #   usage: package.sh [PROGRAM [OUT_FOLDER]]     prints the zip's path
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -16,34 +26,75 @@ epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || e
 qt_inputs=$(bash "$root/scripts/windows/build-qt.sh" i686 --inputs)
 qt_source=$(sed -n 's/^qt6-base source: //p' <<<"$qt_inputs")
 [ -n "$qt_source" ] || { echo "no qt6-base source version (a deb-src entry is needed)" >&2; exit 1; }
+qt_paths=$(bash "$root/scripts/windows/qt-source.sh")
+qt_files=$(xargs -n1 basename <<<"$qt_paths" | LC_ALL=C sort)
+[ "$(head -n1 "$root/scripts/windows/dist/CHANGES.txt" | tr -d '\r')" = 'Sorvik - changes' ] &&
+  grep -q "^Version $version " "$root/scripts/windows/dist/CHANGES.txt" ||
+  { echo "scripts/windows/dist/CHANGES.txt has no entry for version $version" >&2; exit 1; }
+
+zip_name=Sorvik-$version-windows-x86.zip
+source_name=Sorvik-$version-source.tar.gz
+build_name=Sorvik-$version-build.txt
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-mkdir -p "$stage/LICENSES"
-cp "$exe" "$stage/Sorvik.exe"
-# Text for Windows: CR LF.
-for text in README.txt NOTICE.txt; do
-  sed -e "s/@VERSION@/$version/g" -e "s/@QT_VERSION@/${qt_source%%+*}/g" -e "s/@QT_SOURCE@/$qt_source/g" \
-    "$root/scripts/windows/dist/$text" | sed 's/$/\r/' >"$stage/$text"
-done
-cp /usr/share/common-licenses/LGPL-3 "$stage/LICENSES/LGPL-3.txt"
-cp /usr/share/common-licenses/GPL-3 "$stage/LICENSES/GPL-3.txt"
-cp /usr/share/doc/qt6-base-dev/copyright "$stage/LICENSES/qt6-base.copyright"
-cp /usr/share/doc/mingw-w64-i686-dev/copyright "$stage/LICENSES/mingw-w64.copyright"
-cp /usr/share/doc/gcc-mingw-w64-i686-posix-runtime/copyright "$stage/LICENSES/gcc-runtime.copyright"
-sed -n '/^options:$/,$p' <<<"$qt_inputs" | tail -n +2 >"$stage/LICENSES/qt-build-options.txt"
-(cd "$stage" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
+mkdir -p "$stage/zip/LICENSES" "$stage/dist"
 
-mkdir -p "$dist"
-zip=$dist/Sorvik-$version-windows-x86.zip
-/usr/bin/python3 - "$stage" "$zip" "$epoch" <<'PY'
+# Text for Windows: CR LF.
+crlf() { sed 's/\r$//; s/$/\r/'; }
+
+# What Qt and the program were built with, to the package version.
+{
+  printf 'What Sorvik %s for Windows (x86) was built with\n\n' "$version"
+  printf 'Qt: Debian'"'"'s qt6-base %s source package,\n' "$qt_source"
+  sed 's/^/  /' <<<"$qt_files"
+  printf 'unpacked with dpkg-source -x and configured with\n'
+  printf '  cmake -G Ninja -DCMAKE_BUILD_TYPE=Release\n'
+  printf '    -DCMAKE_TOOLCHAIN_FILE=scripts/windows/mingw-i686.cmake\n'
+  printf '    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake\n'
+  sed -n '/^options:$/,$p' <<<"$qt_inputs" | tail -n +2 | sed 's/^/    /'
+  # GCC names itself only "12-posix": the package's version is the exact one.
+  printf '\nCompiler: %s, Debian package g++-mingw-w64-i686-posix %s\n' \
+    "$(i686-w64-mingw32-g++-posix --version | head -n1)" "$(dpkg-query -W -f='${Version}' g++-mingw-w64-i686-posix)"
+  printf '\nDebian 12 packages (name version):\n'
+  dpkg-query -W -f='  ${Package} ${Version}\n' g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix-runtime \
+    binutils-mingw-w64-i686 mingw-w64-i686-dev cmake ninja-build qt6-base-dev qt6-base-dev-tools firebird-dev
+  printf '\nSOURCE_DATE_EPOCH=%s\n' "$epoch"
+} | crlf >"$stage/dist/$build_name"
+
+cp "$exe" "$stage/zip/Sorvik.exe"
+qt_part() { grep -m1 -- "$1" <<<"$qt_files" || { echo "no qt6-base $1 file" >&2; exit 1; }; }
+qt_dsc=$(qt_part '\.dsc$') qt_orig=$(qt_part '\.orig\.tar\.') qt_debian=$(qt_part '\.debian\.tar\.')
+for text in README.txt NOTICE.txt CHANGES.txt; do
+  sed -e "s/@VERSION@/$version/g" -e "s/@QT_VERSION@/${qt_source%%+*}/g" -e "s/@QT_SOURCE@/$qt_source/g" \
+    -e "s/@SORVIK_SOURCE@/$source_name/g" -e "s/@QT_DSC@/$qt_dsc/g" -e "s/@QT_ORIG@/$qt_orig/g" -e "s/@QT_DEBIAN@/$qt_debian/g" -e "s/@BUILD_TEXT@/$build_name/g" \
+    -e "s/@EPOCH@/$epoch/g" "$root/scripts/windows/dist/$text" | crlf >"$stage/zip/$text"
+done
+crlf </usr/share/common-licenses/LGPL-3 >"$stage/zip/LICENSES/LGPL-3.txt"
+crlf </usr/share/common-licenses/GPL-3 >"$stage/zip/LICENSES/GPL-3.txt"
+crlf </usr/share/doc/qt6-base-dev/copyright >"$stage/zip/LICENSES/qt6-base-copyright.txt"
+crlf </usr/share/doc/mingw-w64-i686-dev/copyright >"$stage/zip/LICENSES/mingw-w64-copyright.txt"
+crlf </usr/share/doc/gcc-mingw-w64-i686-posix-runtime/copyright >"$stage/zip/LICENSES/gcc-runtime-copyright.txt"
+cp "$stage/dist/$build_name" "$stage/zip/LICENSES/build.txt"
+# A text that says @SOMETHING@ was left unfilled.
+if grep -l '@[A-Z_]*@' "$stage/zip"/*.txt; then echo "placeholders left in the texts above" >&2; exit 1; fi
+
+# sums FOLDER OUT : the SHA-256 of every file below FOLDER, sorted, CR LF
+# (OUT outside FOLDER, or it would list itself).
+sums() {
+  (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | xargs -d '\n' sha256sum) | crlf >"$2"
+}
+sums "$stage/zip" "$stage/SHA256SUMS.txt"
+mv "$stage/SHA256SUMS.txt" "$stage/zip/"
+
+/usr/bin/python3 - "$stage/zip" "$stage/dist/$zip_name" "$epoch" <<'PY'
 import os, sys, time, zipfile
 stage, target, epoch = sys.argv[1], sys.argv[2], int(sys.argv[3])
 # A zip holds local time to two seconds, from 1980 on.
 stamp = time.gmtime(max(epoch, 315532800))[:6]
 names = sorted(os.path.relpath(os.path.join(d, f), stage).replace(os.sep, '/')
                for d, _, files in os.walk(stage) for f in files)
-with zipfile.ZipFile(target + '.new', 'w') as z:
+with zipfile.ZipFile(target, 'w') as z:
     for name in names:
         info = zipfile.ZipInfo(name, stamp)
         info.compress_type = zipfile.ZIP_DEFLATED
@@ -51,6 +102,28 @@ with zipfile.ZipFile(target + '.new', 'w') as z:
         info.external_attr = 0x20       # FILE_ATTRIBUTE_ARCHIVE
         with open(os.path.join(stage, name), 'rb') as f:
             z.writestr(info, f.read(), compresslevel=9)
-os.replace(target + '.new', target)
 PY
-echo "$zip"
+
+# The tree at its commit; uncommitted changes to tracked files go in too
+# (git stash create makes a commit of them without touching the tree), so
+# that the source always matches the program it comes with.
+git -C "$root" rev-parse --git-dir >/dev/null 2>&1 ||
+  { echo "$root is no git checkout: no source archive can be made of it" >&2; exit 1; }
+commit=$(git -C "$root" stash create)
+if [ -n "$commit" ]; then
+  echo "warning: uncommitted changes: the source archive holds them, and its time is now" >&2
+else
+  commit=$(git -C "$root" rev-parse HEAD)
+fi
+git -C "$root" archive --format=tar --prefix="Sorvik-$version/" "$commit" | gzip -9n >"$stage/dist/$source_name"
+xargs -d '\n' cp -t "$stage/dist/" <<<"$qt_paths"
+sums "$stage/dist" "$stage/SHA256SUMS"
+mv "$stage/SHA256SUMS" "$stage/dist/"
+
+mkdir -p "$dist"
+(cd "$dist" && rm -f Sorvik-*-windows-x86.zip Sorvik-*-source.tar.gz Sorvik-*-build.txt qt6-base_* SHA256SUMS)
+# The sums last: whoever looks while this runs never finds sums without their files.
+for name in $(cd "$stage/dist" && ls | grep -vx SHA256SUMS) SHA256SUMS; do
+  mv "$stage/dist/$name" "$dist/$name"
+done
+echo "$dist/$zip_name"

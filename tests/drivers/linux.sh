@@ -9,7 +9,6 @@ mkdir -p "$PRODUCT/db"
 cp "$SORVIK" "$PRODUCT/Sorvik"
 # How the program names its own files in the run log.
 SHOWN_CACHE=$PRODUCT/db/Updatecache.fdb
-SCREENSHOT=${E2E_ARTIFACTS:+$E2E_ARTIFACTS/window.png}
 # The user's private folder for a run log that log/ cannot take: one of the
 # test's own, never the home folder of whoever runs the tests.
 export XDG_STATE_HOME=$E2E_TMP/state

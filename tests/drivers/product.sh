@@ -64,12 +64,34 @@ ready_window() {
     printf '%s\n' "$window"
 }
 
-# answer_error_box [alone] : the Error box comes (with "alone", before any
-# main window), and OK on it ends the program with 0.
+# picture NAME WINDOW [now] : when PICTURES names a folder (scripts/pictures.sh),
+# the window as a person sees it, its frame and title included, into
+# PICTURES/NAME.png: once the screen holds still, or with "now" at once (a
+# window that is busy changing).
+picture() {
+    [[ -n ${PICTURES:-} ]] || return 0
+    local x y w h
+    mkdir -p "$PICTURES"
+    e2e_frame_geometry "$2"
+    read -r x y w h <<<"$REPLY"
+    if [[ ${3:-} == now ]]; then
+        e2e_screenshot root "$E2E_TMP/picture.png"
+    else
+        _e2e_stable_picture root "$E2E_TMP/picture.png"
+    fi
+    # No time chunks: the same screen gives the same file.
+    convert "$E2E_TMP/picture.png" -crop "${w}x${h}+${x}+${y}" +repage -strip "$PICTURES/$1.png" ||
+        e2e_fail "could not make the picture $1"
+}
+
+# answer_error_box [alone] [PICTURE] : the Error box comes (with "alone",
+# before any main window), and OK on it ends the program with 0; PICTURE
+# names its picture.
 answer_error_box() {
     local box
     box=$(e2e_wait_window "$SORVIK_PID" Error 15)
     [[ ${1:-} != alone || -z $(windows_now "$TITLE") ]] || e2e_fail "the main window came before the box"
+    [[ -z ${2:-} ]] || picture "$2" "$box"
     press_ok "$box" Error
     e2e_expect_exit "$SORVIK_PID" 0 15
 }
@@ -191,13 +213,14 @@ press_ok() {
 }
 
 # The whole run of a person who only repairs: Alt+R in the main window, OK on
-# the box titled TITLE that answers, Esc on the window; the program must end
-# with 0.
+# the box titled TITLE that answers (pictured as PICTURE, if given), Esc on
+# the window; the program must end with 0.
 repair_and_close() {
     local title=$1 window box
     window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
     wait_ready
     box=$(press_repair "$window" "$title")
+    [[ -z ${2:-} ]] || picture "$2" "$box"
     press_ok "$box" "$title"
     e2e_press "$window" Escape
     e2e_expect_exit "$SORVIK_PID" 0 15

@@ -13,7 +13,6 @@ NOT_A_CLIENT=$WINE_EQUIPMENT/not_a_client.dll CLIENT_OTHER_ARCH=$WINE_EQUIPMENT/
 CODE_PAGE=$WINE_EQUIPMENT/code_page.exe RESOURCES_PROBE=$WINE_EQUIPMENT/resources_probe.exe
 LOG_FOLLOWER=$WINE_EQUIPMENT/log_follower.exe
 PROGRAM_BITS=${PROGRAM_BITS:-64} CLIENT_OTHER_BITS=${CLIENT_OTHER_BITS:-32}
-SCREENSHOT=$WINE_EQUIPMENT/window.png
 # A program under Wine takes about four times as long as on Linux for what
 # a test waits on: starting, showing a box, ending.
 E2E_TIME_SCALE=${E2E_TIME_SCALE:-4}

@@ -15,6 +15,7 @@ e2e_defer kill $!
 start_sorvik
 box=$(e2e_wait_window "$SORVIK_PID" Error 15)
 [[ -z $(windows_now "$TITLE") ]] || e2e_fail "the main window came before the box"
+picture already-running "$box"
 press_ok "$box" Error
 e2e_expect_exit "$SORVIK_PID" 0 15
 # After OK the main window shows briefly: the window manager has had a

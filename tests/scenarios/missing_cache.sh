@@ -5,7 +5,7 @@
 # drivers: linux wine wine32
 write_list A
 start_sorvik
-answer_error_box alone
+answer_error_box alone access-failure
 expect_log_entry first "File not found: [$SHOWN_CACHE]."
 expect_log_entry last "Terminating the application."
 [[ $(grep -c $'\r$' "$(log_file)") -eq $(grep -c . "$(log_file)") ]] || e2e_fail "the log's lines do not all end in CR LF"

@@ -1,21 +1,18 @@
 # shellcheck shell=bash
 # The whole job as a person does it, through the real client: two IDs, one
 # with a quote in it; Alt+R, the box, OK, Esc; then the 38-entry log in CR LF
-# lines, the backup and the database. Leaves a picture of the ready window
-# at SCREENSHOT.
+# lines, the backup and the database. Pictures the ready window and the box.
 # drivers: linux wine wine32
 provide_client
 make_cache A17 "O'Brien" KEEP
 write_list A17 "O'Brien"
 start_sorvik
 window=$(ready_window)
-if [[ -n ${SCREENSHOT:-} ]]; then
-    # Repair is enabled right after that entry, and its paint shows nothing to
-    # wait on: the picture is the one that stays.
-    mkdir -p "$(dirname "$SCREENSHOT")"
-    _e2e_stable_picture "$window" "$SCREENSHOT"
-fi
+# Repair is enabled right after that entry, and its paint shows nothing to
+# wait on: the picture is the one that stays.
+picture ready "$window"
 box=$(press_repair "$window" Information)
+picture repaired "$box"
 press_ok "$box" Information
 [[ -n $(windows_now "$TITLE") ]] || e2e_fail "the window went away after the repair"
 e2e_press "$window" Escape

@@ -12,7 +12,7 @@
 #   press_repair WINDOW TITLE, press_ok BOX TITLE   the button and the boxes
 #   E2E_TIME_SCALE   how much slower than on Linux the program answers
 #                    (every wait of tests/e2e/lib.sh is scaled by it)
-#   SCREENSHOT       where a picture of the ready window goes (may be empty)
+#   PICTURES         where the pictures of the windows go (scripts/pictures.sh sets it; may be empty)
 # and the shared helpers of tests/drivers/product.sh and tests/e2e/lib.sh.
 # A scenario's line "# drivers: ..." names the drivers it means something on.
 # E2E_KEEP=1 keeps the scratch folder.

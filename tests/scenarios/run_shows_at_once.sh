@@ -18,8 +18,10 @@ for ((i = 1; i <= 2000; i++)); do ids+=("K$i"); done
 write_list "${ids[@]}"
 start_sorvik
 window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
-read -r WIN_LEFT WIN_TOP < <(window_origin "$window")
 wait_ready
+# Where the window stands once it is ready: under emulation it is centred
+# on its real frame well after it first shows.
+read -r WIN_LEFT WIN_TOP < <(window_origin "$window")
 # Repair is enabled right after that entry; its picture shows when it is drawn.
 repair_drawn_enabled() {
     import -window root "$E2E_TMP/ready.png"
@@ -44,4 +46,10 @@ echo "after $done_before of 8000 steps: bar filled $width px, Repair caption dar
 ((width > 0 && 2 * width >= (BAR_W - 6) * done_before / 8000)) ||
     e2e_fail "the bar shows $width px after $done_before of 8000 steps"
 ((dark > ready_dark + 40)) || e2e_fail "Repair is still drawn enabled during the run (darkest $dark)"
+# The picture of the run under way: an eighth of the bar filled.
+if [[ -n ${PICTURES:-} ]]; then
+    an_eighth() { (($(steps_logged) >= 1000)); }
+    e2e_poll -i 0.2 60 "the repair did not get to 1000 steps" an_eighth
+    picture running "$window" now
+fi
 echo ok

@@ -2,7 +2,7 @@
 # A trigger refuses a delete in the middle of the run (third table of the
 # second of three updates): the error box, the engine's message in the log,
 # and the database left exactly where the run stopped.
-# drivers: wine wine32
+# drivers: linux wine wine32
 provide_client
 make_cache A B C
 cache_sql <<'SQL'
@@ -16,7 +16,7 @@ COMMIT;
 SQL
 write_list A B C
 start_sorvik
-repair_and_close Error
+repair_and_close Error not-repaired
 
 log=$(log_file)
 grep -qF "Update no. [1] with ID [A] - Successfully removed." "$log" || e2e_fail "no line for the first update"
