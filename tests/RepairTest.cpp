@@ -138,7 +138,7 @@ TEST_F(RepairTest, IdTheCodePageCannotCarryStopsTheRunBeforeAnyOfItsStatements)
     EXPECT_TRUE(log.last().startsWith(QStringLiteral("ERROR (ESorvikException) with message: [The update ID [Caf")));
     ASSERT_EQ(product.Boxes.size(), 1);
     EXPECT_EQ(product.Boxes[0].Text, NotRepaired);
-    EXPECT_EQ(run.Progress()->value(), 4);
+    EXPECT_EQ(run.Progress()->value(), fixture::Tables().size());
 
     dmUpdateCacheCleaner->dbUpdateCache.Close();
     fixture::Connection check(product.CachePath());

@@ -195,7 +195,7 @@ bool TfrmSorvikMain::LoadUpdateList(const QString &listPath, qsizetype *nulLine)
 
 void TfrmSorvikMain::SizeProgress()
 {
-    ui->ProgressBar1->setMaximum(4 * static_cast<int>(FUpdateIdList->size()));
+    ui->ProgressBar1->setMaximum(static_cast<int>(UpdateCacheTables.size() * FUpdateIdList->size()));
     ui->ProgressBar1->setMinimum(0);
     ui->ProgressBar1->setValue(ui->ProgressBar1->minimum());
 }

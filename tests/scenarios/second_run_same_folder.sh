@@ -69,8 +69,8 @@ for mode in embedded classic; do
     expect_last_entries "$mode" "Update no. [1] with ID [A] - Successfully removed." "Done."
     unset FIREBIRD FIREBIRD_LOCK
     e2e_validate_database "$CACHE" "$DB_USER"
-    expect_rows FILES_TO_COPY A 0
-    expect_rows FILES_TO_COPY KEEP 3
+    expect_update A gone
+    expect_update KEEP whole
     echo "$mode: the second runs were refused"
 done
 echo ok
