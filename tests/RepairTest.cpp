@@ -101,6 +101,8 @@ TEST_F(RepairTest, TwoIdsInListOrderAndDoneOnlyAfterOk)
         MessageBoxSeam boxes([&](MessageKind kind, const QString &text) {
             p.Boxes.append({kind, text});
             atTheBox = LoggedSoFar().mid(before);
+            // Full only now, with the last table's step: not a table early.
+            EXPECT_EQ(run.Progress()->maximum(), ids.size() * fixture::Tables().size());
             EXPECT_EQ(run.Progress()->value(), run.Progress()->maximum());
         });
         run.Repair()->click();

@@ -80,7 +80,7 @@ TEST_F(StartupTest, ReadyAfterEveryStep)
     ASSERT_NE(run->UpdateIdList(), nullptr);
     EXPECT_EQ(*run->UpdateIdList(), (QStringList{"A", "B", "C"}));
     EXPECT_EQ(run.Progress()->minimum(), 0);
-    EXPECT_EQ(run.Progress()->maximum(), 12);
+    EXPECT_EQ(run.Progress()->maximum(), 3 * fixture::Tables().size()) << "a step per table of each update";
     EXPECT_EQ(run.Progress()->value(), 0);
     EXPECT_EQ(run.Location()->text(), product.CachePath());
     EXPECT_EQ(UpdateCachePath, product.CachePath());
