@@ -259,12 +259,15 @@ void TfrmSorvikMain::NoteListCutAtNul(const QString &listPath, qsizetype nulLine
             QString::number(nulLine) + QStringLiteral("]; nothing from there on was read."));
 }
 
-static const QString BackupInfix = QStringLiteral(".before_repair_on_");
+QString UpdateCacheBackupPathFor(const QString &cachePath, const QString &stamp)
+{
+    return ChangeFileExt(cachePath, QStringLiteral(".before_repair_on_") + stamp);
+}
 
 void TfrmSorvikMain::LocateUpdateCache(const QString &programFolder)
 {
     UpdateCachePath = programFolder + QDir::toNativeSeparators(QStringLiteral("db/Updatecache.fdb"));
-    UpdateCacheBackupPath = ChangeFileExt(UpdateCachePath, BackupInfix + FileDateTimeStamp());
+    UpdateCacheBackupPath = UpdateCacheBackupPathFor(UpdateCachePath, FileDateTimeStamp());
 }
 
 void TfrmSorvikMain::RequireUpdateCache()
@@ -285,7 +288,7 @@ FileIdentity TfrmSorvikMain::BackUpUpdateCache()
     PutRunLogOnDisk();
     // What an earlier run killed in the middle of its backup left behind.
     RemoveAbandonedReplacements(QFileInfo(UpdateCacheBackupPath).absolutePath(),
-                                QFileInfo(ChangeFileExt(UpdateCachePath, BackupInfix)).fileName());
+                                QFileInfo(UpdateCacheBackupPathFor(UpdateCachePath, QString())).fileName());
 
     // Never repair without a whole backup.
     FileIdentity backedUp;

@@ -138,5 +138,9 @@ extern TfrmSorvikMain *frmSorvikMain;
 extern TdmUpdateCacheCleaner *dmUpdateCacheCleaner;
 extern QString UpdateCachePath;
 extern QString UpdateCacheBackupPath;
+// The backup of the update cache at `cachePath` made at `stamp` (in
+// FileDateTimeStamp's form): "Updatecache.before_repair_on_<stamp>" beside it.
+// With an empty stamp, the start that every backup's name shares.
+QString UpdateCacheBackupPathFor(const QString &cachePath, const QString &stamp);
 extern const QString AppMutexName;
 extern const QString ApplicationTitle;

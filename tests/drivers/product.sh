@@ -8,6 +8,8 @@
 : "${PRODUCT:?}" "${MAKE_CACHE:?}"
 
 TITLE='Vestrel UpdateCache Repair Tool'
+# The start of every backup's name in db/; the date and time follow.
+BACKUP_NAME=Updatecache.before_repair_on_
 # The tables the program clears, in its order: the list it is built with.
 mapfile -t UPDATE_CACHE_TABLES < <(sed -n 's/^"\(.*\)",$/\1/p' \
     "$(dirname "${BASH_SOURCE[0]}")/../../database/UpdateCacheTables.inc")
@@ -97,7 +99,7 @@ answer_error_box() {
 # expect_backup_unchanged : the backup is the cache as make_cache left it.
 expect_backup_unchanged() {
     local backup
-    backup=$(ls "$PRODUCT"/db/Updatecache.before_repair_on_*)
+    backup=$(ls "$PRODUCT/db/$BACKUP_NAME"*)
     cmp -s "$backup" "$E2E_TMP/cache.before" || e2e_fail "the backup differs from the cache as it was"
 }
 

@@ -61,7 +61,7 @@ tr -d '\r' <"${unfinished[0]}" >"$E2E_TMP/unfinished.txt"
 grep -q '^\[[0-9:]*\] Runing the application\.$' "$E2E_TMP/unfinished.txt" ||
     e2e_fail "the unfinished run log lacks the start-up's entries"
 guard_is_free || e2e_fail "the guard outlived the killed run"
-backups=("$PRODUCT"/db/Updatecache.before_repair_on_*)
+backups=("$PRODUCT/db/$BACKUP_NAME"*)
 [[ ${#backups[@]} -eq 1 ]] || e2e_fail "expected one backup, found: ${backups[*]}"
 backup=${backups[0]}
 cmp -s "$backup" "$E2E_TMP/cache.before" || e2e_fail "the backup differs from the cache as it was"

@@ -71,7 +71,7 @@ for sig in "${signals[@]}"; do
             e2e_fail "SIG$sig: $table holds '$left' (rows, updates, first) of the listed updates; expected K$next..K$COUNT whole"
     done
     expect_update KEEP whole "$FILES"
-    backup=$(ls "$PRODUCT"/db/Updatecache.before_repair_on_*)
+    backup=$(ls "$PRODUCT/db/$BACKUP_NAME"*)
     cmp -s "$backup" "$E2E_TMP/cache.before" || e2e_fail "SIG$sig: the backup differs from the cache as it was"
 done
 echo ok
