@@ -49,6 +49,16 @@ static void InitWindowResources()
     throw ESorvikException(AccessFailureMessage);
 }
 
+// Logs a refusal of start-up preparation that has a box of its own, then
+// raises the tool's own error with it: the application-wide handler shows it.
+// (TakeInstanceGuard raises AlreadyRunningMessage itself: its reasons follow
+// the message in the log.)
+[[noreturn]] static void RefuseToStart(const QString &message)
+{
+    TfrmSorvikMain::Log(message);
+    throw ESorvikException(message);
+}
+
 // "Stopped by SIGTERM before update no. [2] with ID [B]", where the repair
 // stops when asked to end.
 static QString StoppedAt(int signal, const QString &where, int n, const QString &id)
@@ -221,8 +231,7 @@ void TfrmSorvikMain::RequireNameableProgramFolder(const QString &programFolder)
     // fallback folder's unfinished file.
     if (!LogList)
         LogList = new TRunLog;
-    Log(message);
-    throw ESorvikException(message);
+    RefuseToStart(message);
 }
 
 void TfrmSorvikMain::TakeInstanceGuard(const QString &programFolder)
@@ -240,15 +249,13 @@ void TfrmSorvikMain::TakeInstanceGuard(const QString &programFolder)
         // while its box waits.
         ReleaseAppMutex();
     }
-    const QString message =
-        QStringLiteral("An instance of this application or an instance of Vestrel is already running.");
-    Log(message);
+    Log(AlreadyRunningMessage);
     // A guard or a lock that could not even be taken is no running instance: say why.
     if (!guardFailure.Ok())
         Log(QStringLiteral("The instance guard could not be opened: ") + guardFailure.Text());
     if (!folderFailure.Ok())
         Log(QStringLiteral("The product folder could not be locked: ") + folderFailure.Text());
-    throw ESorvikException(message);
+    throw ESorvikException(AlreadyRunningMessage);
 }
 
 void TfrmSorvikMain::NoteListCutAtNul(const QString &listPath, qsizetype nulLine)
@@ -428,7 +435,7 @@ void TfrmSorvikMain::ReportRepaired()
 {
     if (ui->ProgressBar1->value() < ui->ProgressBar1->maximum())
         ui->ProgressBar1->setValue(ui->ProgressBar1->maximum());
-    ShowMessage(MessageKind::Information, QStringLiteral("Your update cache has been repaired."));
+    ShowMessage(MessageKind::Information, RepairedMessage);
     Log(QStringLiteral("Done."));
 }
 
@@ -437,7 +444,7 @@ void TfrmSorvikMain::ReportRepairFailure(const std::exception &E)
     FAllWentWell = false;
     Log(ErrorReportLine(E));
     dmUpdateCacheCleaner->RollbackQueryTransaction();
-    ShowMessage(MessageKind::Error, QStringLiteral("Your update database could not be repaired!"));
+    ShowMessage(MessageKind::Error, NotRepairedMessage);
 }
 
 void TfrmSorvikMain::closeIfQuitRequested()
