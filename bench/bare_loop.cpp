@@ -25,7 +25,9 @@
 
 namespace {
 
-const char *const Tables[] = {"FILES_TO_COPY", "UPDATE_CACHE", "UPDATE_DEPENDENCY", "UPDATE_LOG"};
+const char *const Tables[] = {
+#include "database/UpdateCacheTables.inc"
+};
 
 [[noreturn]] void Fail(const ISC_STATUS *status, const char *what)
 {

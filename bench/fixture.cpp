@@ -55,19 +55,13 @@ QString InsertBatch(const QString &ids, int count, int filesPerUpdate)
                           "DECLARE S VARCHAR(%1) = '%2'; "
                           "DECLARE K INTEGER = 0; DECLARE I INTEGER; DECLARE U VARCHAR(%3); "
                           "BEGIN WHILE (K < %4) DO BEGIN "
-                          "U = SUBSTRING(S FROM K * %3 + 1 FOR %3); I = 0; "
-                          "WHILE (I < %5) DO BEGIN "
-                          "INSERT INTO FILES_TO_COPY VALUES (:I, :U, 'file' || :I || '.dll', 'bin', 1024 * :I); "
-                          "I = I + 1; END "
-                          "INSERT INTO UPDATE_CACHE VALUES (:U, 'Update', CURRENT_TIMESTAMP, 'payload'); "
-                          "INSERT INTO UPDATE_DEPENDENCY VALUES (:U, 'BASE'); "
-                          "INSERT INTO UPDATE_LOG VALUES (:U, CURRENT_TIMESTAMP, 'downloaded'); "
-                          "K = K + 1; END END")
-        .arg(UpdatesPerStatement * IdLength)
-        .arg(ids)
-        .arg(IdLength)
-        .arg(count)
-        .arg(filesPerUpdate);
+                          "U = SUBSTRING(S FROM K * %3 + 1 FOR %3); ")
+               .arg(UpdatesPerStatement * IdLength)
+               .arg(ids)
+               .arg(IdLength)
+               .arg(count) +
+           fixture::InsertRowsOfOneUpdate(QStringLiteral(":U"), QString::number(filesPerUpdate)) +
+           QStringLiteral("K = K + 1; END END");
 }
 
 int Usage()

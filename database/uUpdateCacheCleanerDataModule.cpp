@@ -5,11 +5,8 @@
 
 #include <QStringBuilder>
 
-const std::array<QString, 4> UpdateCacheTables = {
-    QStringLiteral("FILES_TO_COPY"),
-    QStringLiteral("UPDATE_CACHE"),
-    QStringLiteral("UPDATE_DEPENDENCY"),
-    QStringLiteral("UPDATE_LOG"),
+const QStringList UpdateCacheTables = {
+#include "database/UpdateCacheTables.inc"
 };
 
 TIBDatabase *CurrentDatabase = nullptr;
@@ -84,7 +81,7 @@ QString TdmUpdateCacheCleaner::DeleteStatement(const QString &ATableName, const 
 {
     QString literal = AUpdateID;
     literal.replace(QLatin1Char('\''), QStringLiteral("''"));
-    // Built in one allocation (QStringBuilder): four of these for every update.
+    // Built in one allocation (QStringBuilder): one per table for every update.
     return QStringLiteral("DELETE  FROM ") % ATableName % QStringLiteral("  WHERE UPDATE_ID = '") % literal %
            QLatin1Char('\'');
 }

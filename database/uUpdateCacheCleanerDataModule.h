@@ -6,7 +6,7 @@
 
 #include <QObject>
 #include <QString>
-#include <array>
+#include <QStringList>
 
 // The tool's one door to the update-cache database: a connection, a
 // transaction and a statement wired together, and the few operations the
@@ -38,7 +38,7 @@ public:
     void SetQuerySQL(const QString &aSQL);
     void ExecuteQuery();
 
-    // Deletes every row of the update from the four tables, in their order, one
+    // Deletes every row of the update from UpdateCacheTables, in their order, one
     // committed transaction per table. Answers true or throws; a failure
     // leaves the tables before it done and those after it untouched.
     bool RemoveUpdate(const QString &AUpdateID);
@@ -55,7 +55,8 @@ signals:
     void LogLine(const QString &text);
 };
 
-extern const std::array<QString, 4> UpdateCacheTables;
+// The tables the repair clears, in order (database/UpdateCacheTables.inc).
+extern const QStringList UpdateCacheTables;
 
 // The module's two unit-level references, cleared by UnInitialize.
 extern TIBDatabase *CurrentDatabase;

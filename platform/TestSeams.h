@@ -1,6 +1,7 @@
 #pragma once
 
-// Where the tests reach into the product, all in one place. Each takes effect
+// Where the tests reach into the platform layer. (The application object's
+// own seam, forgetting a quit request, is in SorvikApplication.h.) Each takes effect
 // only once a test sets it; the product never does. No product header
 // includes this one: only the files that define the seams, and the tests.
 

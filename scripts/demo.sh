@@ -5,9 +5,17 @@
 # the backup, the repaired cache and the run log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The window needs a screen: say so before minutes of installing and building.
+if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
+    echo "demo.sh: no display (neither DISPLAY nor WAYLAND_DISPLAY is set) to show the window on." >&2
+    echo "Run it on a desktop, or give it a virtual one: xvfb-run -a bash scripts/demo.sh" >&2
+    echo "(to watch it, start a VNC server such as x11vnc on that display, or use ssh -X)." >&2
+    exit 1
+fi
 bash scripts/install-deps.sh build
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)"
+# Only the program and the fixture builder: the test suite is not needed here.
+cmake --build build -j"$(nproc)" --target Sorvik sorvik_make_cache
 
 product=${1:-$(mktemp -d /tmp/vestrel-demo.XXXXXX)}
 mkdir -p "$product/db"

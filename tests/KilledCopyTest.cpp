@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString BackupPrefix = QStringLiteral("Updatecache.before_repair_on_");
 
 // Whether process `pid` has a file in `folder` open for writing: a named one,
 // or a nameless one ("/folder/#1234 (deleted)").
@@ -81,11 +80,11 @@ protected:
     }
 
     QString Entries() const { return FolderEntries(dir.path()).join(QLatin1Char('|')); }
-    void Sweep() const { RemoveAbandonedReplacements(dir.path(), BackupPrefix); }
+    void Sweep() const { RemoveAbandonedReplacements(dir.path(), BackupName()); }
 
     QTemporaryDir dir;
     const QString cache = dir.filePath(QStringLiteral("Updatecache.fdb"));
-    const QString backup = dir.filePath(BackupPrefix + QStringLiteral("2016-01-15_12-22-17"));
+    const QString backup = dir.filePath(BackupName(QStringLiteral("2016-01-15_12-22-17")));
 };
 
 TEST_F(KilledCopyTest, CopyStoppedInTheMiddleIsLeftAloneAndLeavesNothingOnceKilled)

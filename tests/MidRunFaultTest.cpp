@@ -66,7 +66,8 @@ TEST_P(MidRunFaultTest, StopsThereWithTheStepsBeforeItDoneAndNothingElseTouched)
     });
     run.Repair()->click();
 
-    const int stepsDone = 4 * fault.failingUpdate + fault.failingTable;
+    const int tables = static_cast<int>(fixture::Tables().size());
+    const int stepsDone = tables * fault.failingUpdate + fault.failingTable;
     EXPECT_FALSE(run->AllWentWell());
     ASSERT_EQ(product.Boxes.size(), 1);
     EXPECT_EQ(product.Boxes[0].Kind, MessageKind::Error);
@@ -79,7 +80,8 @@ TEST_P(MidRunFaultTest, StopsThereWithTheStepsBeforeItDoneAndNothingElseTouched)
     QStringList expectedLog;
     for (int i = 0; i < fault.failingUpdate; ++i)
         expectedLog << RemoveUpdateLines(listed[i]) << UpdateLine(i + 1, listed[i]);
-    expectedLog << RemoveUpdateLines(listed[fault.failingUpdate]).mid(0, 4 * fault.failingTable)
+    const QStringList failingUpdateLines = RemoveUpdateLines(listed[fault.failingUpdate]);
+    expectedLog << failingUpdateLines.mid(0, failingUpdateLines.size() / tables * fault.failingTable)
                 << QStringLiteral("Start the Transaction.") << QStringLiteral("Execute the SQL query.")
                 << QStringLiteral("Commit the Transaction.");
     const QStringList log = LoggedSoFar().mid(logStart);
@@ -95,13 +97,13 @@ TEST_P(MidRunFaultTest, StopsThereWithTheStepsBeforeItDoneAndNothingElseTouched)
     EXPECT_EQ(Digest(product.Path(QStringLiteral("db/")) + product.Backups().first()), before);
 
     fixture::Connection check(product.CachePath());
-    for (int t = 0; t < 4; ++t) {
+    for (int t = 0; t < tables; ++t) {
         const QString table = fixture::Tables()[t];
         if (table == fault.droppedTable)
             continue;
         QStringList left;
         for (int i = 0; i < all.size(); ++i)
-            if (i >= listed.size() || 4 * i + t >= stepsDone)
+            if (i >= listed.size() || tables * i + t >= stepsDone)
                 left << all[i];
         EXPECT_EQ(check.Ids(table), fixture::Rows(table, left)) << table.toStdString();
     }
@@ -110,8 +112,8 @@ TEST_P(MidRunFaultTest, StopsThereWithTheStepsBeforeItDoneAndNothingElseTouched)
 std::vector<MidRunFault> MidRunFaults()
 {
     std::vector<MidRunFault> faults;
-    // Any one of the four tables gone: the first update stops at that table.
-    for (int t = 0; t < 4; ++t) {
+    // Any one of the tables gone: the first update stops at that table.
+    for (int t = 0; t < fixture::Tables().size(); ++t) {
         const QString table = fixture::Tables()[t];
         faults.push_back({"Missing" + table.toStdString(), {QStringLiteral("DROP TABLE ") + table}, 0, t,
                           QStringLiteral("Table unknown\r\n") + table, table});

@@ -174,7 +174,7 @@ TEST_F(NothingLostTest, LinksAtTheBackupNamesAreReplacedNeverWrittenThrough)
     product.CreateCache({QStringLiteral("A")});
     product.WriteList(QStringList{QStringLiteral("A")});
     const QStringList names =
-        NamesOfTheNextSeconds(product.Path(QStringLiteral("db/Updatecache.before_repair_on_")), QString(), 5);
+        NamesOfTheNextSeconds(product.Path(QStringLiteral("db/") + BackupName()), QString(), 5);
     for (const QString &name : names)
         ASSERT_TRUE(QFile::link(Victim(), name));
 

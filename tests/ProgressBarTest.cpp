@@ -1,4 +1,5 @@
 #include "platform/ui/ProgressBar.h"
+#include "database/uUpdateCacheCleanerDataModule.h"
 
 #include <QScreen>
 #include <QStyle>
@@ -9,8 +10,8 @@
 
 namespace {
 
-// The bar as the window has it: its place and size, no text, four steps per
-// update of a 1,000-update list.
+// The bar as the window has it: its place and size, no text, a step per
+// table for each update of a 1,000-update list.
 struct ShownBar
 {
     explicit ShownBar(const char *styleName) : style(QStyleFactory::create(QString::fromLatin1(styleName)))
@@ -18,7 +19,7 @@ struct ShownBar
         window.resize(491, 126);
         bar.setGeometry(118, 59, 365, 17);
         bar.setTextVisible(false);
-        bar.setRange(0, 4000);
+        bar.setRange(0, static_cast<int>(UpdateCacheTables.size()) * 1000);
         bar.setValue(0);
         bar.setStyle(style.get());
     }

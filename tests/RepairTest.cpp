@@ -101,6 +101,8 @@ TEST_F(RepairTest, TwoIdsInListOrderAndDoneOnlyAfterOk)
         MessageBoxSeam boxes([&](MessageKind kind, const QString &text) {
             p.Boxes.append({kind, text});
             atTheBox = LoggedSoFar().mid(before);
+            // Full only now, with the last table's step: not a table early.
+            EXPECT_EQ(run.Progress()->maximum(), ids.size() * fixture::Tables().size());
             EXPECT_EQ(run.Progress()->value(), run.Progress()->maximum());
         });
         run.Repair()->click();
@@ -138,7 +140,7 @@ TEST_F(RepairTest, IdTheCodePageCannotCarryStopsTheRunBeforeAnyOfItsStatements)
     EXPECT_TRUE(log.last().startsWith(QStringLiteral("ERROR (ESorvikException) with message: [The update ID [Caf")));
     ASSERT_EQ(product.Boxes.size(), 1);
     EXPECT_EQ(product.Boxes[0].Text, NotRepaired);
-    EXPECT_EQ(run.Progress()->value(), 4);
+    EXPECT_EQ(run.Progress()->value(), fixture::Tables().size());
 
     dmUpdateCacheCleaner->dbUpdateCache.Close();
     fixture::Connection check(product.CachePath());

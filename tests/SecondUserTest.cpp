@@ -117,7 +117,7 @@ TEST_F(SecondUserTest, TemporaryBackupCannotBeOpenedByTheCreatorsGroupWhileItIsW
         ASSERT_TRUE(racer.waitForReadyRead(10000));
         ASSERT_EQ(racer.readLine(), QByteArray("ready\n"));
         for (int i = 0; i < 40; ++i) {
-            const QString backup = db + QStringLiteral("/Updatecache.before_repair_on_%1").arg(i);
+            const QString backup = db + QLatin1Char('/') + BackupName(QString::number(i));
             ASSERT_TRUE(CopyFileReplacing(cache, backup).Ok());
             EXPECT_EQ(StatOf(backup).st_gid, peer.PrivateGid());
             EXPECT_EQ(StatOf(backup).st_mode & 07777, 0640u);

@@ -80,7 +80,7 @@ TEST_F(StartupTest, ReadyAfterEveryStep)
     ASSERT_NE(run->UpdateIdList(), nullptr);
     EXPECT_EQ(*run->UpdateIdList(), (QStringList{"A", "B", "C"}));
     EXPECT_EQ(run.Progress()->minimum(), 0);
-    EXPECT_EQ(run.Progress()->maximum(), 12);
+    EXPECT_EQ(run.Progress()->maximum(), 3 * fixture::Tables().size()) << "a step per table of each update";
     EXPECT_EQ(run.Progress()->value(), 0);
     EXPECT_EQ(run.Location()->text(), product.CachePath());
     EXPECT_EQ(UpdateCachePath, product.CachePath());
@@ -100,8 +100,12 @@ TEST_F(StartupTest, ReadyAfterEveryStep)
     // The backup: beside the cache, dated with the start-up, byte for byte the cache.
     const QStringList backups = product.Backups();
     ASSERT_EQ(backups.size(), 1);
+    // The one place the tests spell the name out; everything else asks BackupName.
+    EXPECT_EQ(BackupName(QStringLiteral("2016-01-15_12-22-17")),
+              QStringLiteral("Updatecache.before_repair_on_2016-01-15_12-22-17"));
     static const QRegularExpression name(
-        QStringLiteral("^Updatecache\\.before_repair_on_(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)$"));
+        QLatin1Char('^') + QRegularExpression::escape(BackupName()) +
+        QStringLiteral("(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)$"));
     const auto match = name.match(backups.first());
     ASSERT_TRUE(match.hasMatch()) << backups.first().toStdString();
     const QDateTime stamped = QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd_HH-mm-ss"));

@@ -6,6 +6,11 @@ const QString AccessFailureMessage =
                    "          (the default is C:\\Brindle\\Vestrel\\).\r\n"
                    "    2.  Vestrel must be shut down to run this tool.");
 
+const QString RepairedMessage = QStringLiteral("Your update cache has been repaired.");
+const QString NotRepairedMessage = QStringLiteral("Your update database could not be repaired!");
+const QString AlreadyRunningMessage =
+    QStringLiteral("An instance of this application or an instance of Vestrel is already running.");
+
 QString ErrorReportLine(const std::exception &error, const QString &prefix)
 {
     return prefix + QStringLiteral("ERROR (") + ClassNameOf(error) + QStringLiteral(") with message: [") +

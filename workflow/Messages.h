@@ -7,6 +7,12 @@
 // Shown when the update cache cannot be reached or something unexpected
 // happened. Four lines joined by CR LF, none after the last.
 extern const QString AccessFailureMessage;
+// The other boxes' texts: the repair done (Information), the repair stopped
+// by an error (Error), and start-up refused because the guard or the product
+// folder is held elsewhere (Error).
+extern const QString RepairedMessage;
+extern const QString NotRepairedMessage;
+extern const QString AlreadyRunningMessage;
 
 // "ERROR (<class>) with message: [<message>]." for a caught error;
 // `prefix` "Application " gives the application-wide handler's variant.

@@ -49,6 +49,16 @@ static void InitWindowResources()
     throw ESorvikException(AccessFailureMessage);
 }
 
+// Logs a refusal of start-up preparation that has a box of its own, then
+// raises the tool's own error with it: the application-wide handler shows it.
+// (TakeInstanceGuard raises AlreadyRunningMessage itself: its reasons follow
+// the message in the log.)
+[[noreturn]] static void RefuseToStart(const QString &message)
+{
+    TfrmSorvikMain::Log(message);
+    throw ESorvikException(message);
+}
+
 // "Stopped by SIGTERM before update no. [2] with ID [B]", where the repair
 // stops when asked to end.
 static QString StoppedAt(int signal, const QString &where, int n, const QString &id)
@@ -195,7 +205,7 @@ bool TfrmSorvikMain::LoadUpdateList(const QString &listPath, qsizetype *nulLine)
 
 void TfrmSorvikMain::SizeProgress()
 {
-    ui->ProgressBar1->setMaximum(4 * static_cast<int>(FUpdateIdList->size()));
+    ui->ProgressBar1->setMaximum(static_cast<int>(UpdateCacheTables.size() * FUpdateIdList->size()));
     ui->ProgressBar1->setMinimum(0);
     ui->ProgressBar1->setValue(ui->ProgressBar1->minimum());
 }
@@ -221,8 +231,7 @@ void TfrmSorvikMain::RequireNameableProgramFolder(const QString &programFolder)
     // fallback folder, where the program's end finishes it.
     if (!LogList)
         LogList = new TRunLog;
-    Log(message);
-    throw ESorvikException(message);
+    RefuseToStart(message);
 }
 
 void TfrmSorvikMain::TakeInstanceGuard(const QString &programFolder)
@@ -240,15 +249,13 @@ void TfrmSorvikMain::TakeInstanceGuard(const QString &programFolder)
         // while its box waits.
         ReleaseAppMutex();
     }
-    const QString message =
-        QStringLiteral("An instance of this application or an instance of Vestrel is already running.");
-    Log(message);
+    Log(AlreadyRunningMessage);
     // A guard or a lock that could not even be taken is no running instance: say why.
     if (!guardFailure.Ok())
         Log(QStringLiteral("The instance guard could not be opened: ") + guardFailure.Text());
     if (!folderFailure.Ok())
         Log(QStringLiteral("The product folder could not be locked: ") + folderFailure.Text());
-    throw ESorvikException(message);
+    throw ESorvikException(AlreadyRunningMessage);
 }
 
 void TfrmSorvikMain::NoteListCutAtNul(const QString &listPath, qsizetype nulLine)
@@ -259,12 +266,15 @@ void TfrmSorvikMain::NoteListCutAtNul(const QString &listPath, qsizetype nulLine
             QString::number(nulLine) + QStringLiteral("]; nothing from there on was read."));
 }
 
-static const QString BackupInfix = QStringLiteral(".before_repair_on_");
+QString UpdateCacheBackupPathFor(const QString &cachePath, const QString &stamp)
+{
+    return ChangeFileExt(cachePath, QStringLiteral(".before_repair_on_") + stamp);
+}
 
 void TfrmSorvikMain::LocateUpdateCache(const QString &programFolder)
 {
     UpdateCachePath = programFolder + QDir::toNativeSeparators(QStringLiteral("db/Updatecache.fdb"));
-    UpdateCacheBackupPath = ChangeFileExt(UpdateCachePath, BackupInfix + FileDateTimeStamp());
+    UpdateCacheBackupPath = UpdateCacheBackupPathFor(UpdateCachePath, FileDateTimeStamp());
 }
 
 void TfrmSorvikMain::RequireUpdateCache()
@@ -285,7 +295,7 @@ FileIdentity TfrmSorvikMain::BackUpUpdateCache()
     PutRunLogOnDisk();
     // What an earlier run killed in the middle of its backup left behind.
     RemoveAbandonedReplacements(QFileInfo(UpdateCacheBackupPath).absolutePath(),
-                                QFileInfo(ChangeFileExt(UpdateCachePath, BackupInfix)).fileName());
+                                QFileInfo(UpdateCacheBackupPathFor(UpdateCachePath, QString())).fileName());
 
     // Never repair without a whole backup.
     FileIdentity backedUp;
@@ -425,7 +435,7 @@ void TfrmSorvikMain::ReportRepaired()
 {
     if (ui->ProgressBar1->value() < ui->ProgressBar1->maximum())
         ui->ProgressBar1->setValue(ui->ProgressBar1->maximum());
-    ShowMessage(MessageKind::Information, QStringLiteral("Your update cache has been repaired."));
+    ShowMessage(MessageKind::Information, RepairedMessage);
     Log(QStringLiteral("Done."));
 }
 
@@ -434,7 +444,7 @@ void TfrmSorvikMain::ReportRepairFailure(const std::exception &E)
     FAllWentWell = false;
     Log(ErrorReportLine(E));
     dmUpdateCacheCleaner->RollbackQueryTransaction();
-    ShowMessage(MessageKind::Error, QStringLiteral("Your update database could not be repaired!"));
+    ShowMessage(MessageKind::Error, NotRepairedMessage);
 }
 
 void TfrmSorvikMain::closeIfQuitRequested()

@@ -84,6 +84,15 @@ private:
     void SorvikAppEventsException(QObject *Sender, const std::exception &E);
 
     // The steps of start-up preparation, in the order FormCreate takes them.
+    // Which box a refusal shows: from LocateUpdateCache on, every error
+    // (RequireUpdateCache, BackUpUpdateCache and OpenConnection refuse with
+    // FailToAccess) is logged by ReportStartupFailure, which shows the
+    // access-failure box (AccessFailureMessage). Before them,
+    // RequireNameableProgramFolder (why the folder cannot be named) and
+    // TakeInstanceGuard (AlreadyRunningMessage) refuse with a text of their
+    // own, which the application-wide handler shows; any other error there
+    // (an unreadable list) reaches that handler too and shows the
+    // access-failure box.
     void ResetVerdict();
     // False when there is nothing to do: no list file, or an empty one.
     // `nulLine` gets the line where reading stopped at a NUL, 0 if it did not.
@@ -138,5 +147,9 @@ extern TfrmSorvikMain *frmSorvikMain;
 extern TdmUpdateCacheCleaner *dmUpdateCacheCleaner;
 extern QString UpdateCachePath;
 extern QString UpdateCacheBackupPath;
+// The backup of the update cache at `cachePath` made at `stamp` (in
+// FileDateTimeStamp's form): "Updatecache.before_repair_on_<stamp>" beside it.
+// With an empty stamp, the start that every backup's name shares.
+QString UpdateCacheBackupPathFor(const QString &cachePath, const QString &stamp);
 extern const QString AppMutexName;
 extern const QString ApplicationTitle;

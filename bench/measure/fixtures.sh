@@ -4,7 +4,8 @@
 # the fresh copies made of them for every run.
 
 FILES_PER_UPDATE=20
-TABLES=(FILES_TO_COPY UPDATE_CACHE UPDATE_DEPENDENCY UPDATE_LOG)
+# The tables the tool clears, from the list the program itself is built with.
+mapfile -t TABLES < <(sed -n 's/^"\(.*\)",$/\1/p' "$ROOT/database/UpdateCacheTables.inc")
 
 # fixture NAME LISTED KEPT INDEX: the master copy $WORK/fixtures/NAME.fdb and its
 # list NAME.lst, rebuilt only when the generator or the parameters changed.
@@ -13,7 +14,8 @@ fixture() {
     mkdir -p "$dir"
     # The generator's sources, not its binary: that links the product too, and
     # a change to the product must not rebuild a 4-million-row fixture.
-    want="$(cat "$ROOT/bench/fixture.cpp" "$ROOT"/tests/support/UpdateCacheFixture.* | sha256sum | cut -c1-16)"
+    want="$(cat "$ROOT/bench/fixture.cpp" "$ROOT"/tests/support/UpdateCacheFixture.* \
+        "$ROOT/database/UpdateCacheTables.inc" | sha256sum | cut -c1-16)"
     want+=" $listed $kept $index $FILES_PER_UPDATE"
     stamp=$dir/$name.stamp
     if [[ -f $stamp && $(<"$stamp") == "$want" && -f $dir/$name.fdb && -f $dir/$name.lst ]]; then
@@ -51,8 +53,11 @@ sub_list() {
 
 # check_left DB N: the rows left in every table are exactly those of N updates.
 check_left() {
-    local db=$1 got want
-    want="$(($2 * FILES_PER_UPDATE)) $2 $2 $2"
+    local db=$1 got want t
+    for t in "${TABLES[@]}"; do
+        [[ $t == FILES_TO_COPY ]] && want+=" $(($2 * FILES_PER_UPDATE))" || want+=" $2"
+    done
+    want=${want# }
     got=$(printf 'SET HEADING OFF;\nSELECT COUNT(*) FROM %s;\n' "${TABLES[@]}" |
         isql-fb -q -u "$DB_USER" -p x "$db" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')
     [[ $got == "$want" ]] || die "rows left in $db: $got, expected $want"

@@ -6,8 +6,9 @@ class QFileDevice;
 
 // How a platform service reports that it failed, after leveldb's Status: the
 // call that failed, the file it was made on, and the system's own words for
-// why. A default-made one is success. Every function here that can fail
-// answers one; none takes a pointer to be filled with a reason.
+// why. A default-made one is success. The services of platform/system/ that
+// can fail answer one, unless their header says otherwise (PrivateStateFolder
+// answers an empty path); none takes a pointer to be filled with a reason.
 class SystemError
 {
 public:

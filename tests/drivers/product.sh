@@ -8,6 +8,12 @@
 : "${PRODUCT:?}" "${MAKE_CACHE:?}"
 
 TITLE='Vestrel UpdateCache Repair Tool'
+# The start of every backup's name in db/; the date and time follow.
+BACKUP_NAME=Updatecache.before_repair_on_
+# The tables the program clears, in its order: the list it is built with.
+mapfile -t UPDATE_CACHE_TABLES < <(sed -n 's/^"\(.*\)",$/\1/p' \
+    "$(dirname "${BASH_SOURCE[0]}")/../../database/UpdateCacheTables.inc")
+((${#UPDATE_CACHE_TABLES[@]})) || e2e_fail "no table names read from database/UpdateCacheTables.inc"
 export SORVIK_DB_PASSWORD=e2e-secret-pw
 DB_USER=sm3ag0l
 
@@ -47,6 +53,22 @@ expect_rows() {
     local got
     got=$(count_rows "$1" "$2")
     [[ $got == "$3" ]] || e2e_fail "$1 has $got rows of update '$2', expected $3"
+}
+
+# rows_per_update TABLE [FILES] : the rows make_cache gives one update in
+# TABLE (FILES, 3 unless told, in FILES_TO_COPY; one in every other table).
+rows_per_update() {
+    if [[ $1 == FILES_TO_COPY ]]; then echo "${2:-3}"; else echo 1; fi
+}
+
+# expect_update ID gone|whole [FILES] : no table holds a row of the update, or
+# every table holds its rows as make_cache gave them.
+expect_update() {
+    local table want=0
+    for table in "${UPDATE_CACHE_TABLES[@]}"; do
+        [[ $2 == gone ]] || want=$(rows_per_update "$table" "${3:-}")
+        expect_rows "$table" "$1" "$want"
+    done
 }
 
 # The one run log file; fails unless there is exactly one.
@@ -99,7 +121,7 @@ answer_error_box() {
 # expect_backup_unchanged : the backup is the cache as make_cache left it.
 expect_backup_unchanged() {
     local backup
-    backup=$(ls "$PRODUCT"/db/Updatecache.before_repair_on_*)
+    backup=$(ls "$PRODUCT/db/$BACKUP_NAME"*)
     cmp -s "$backup" "$E2E_TMP/cache.before" || e2e_fail "the backup differs from the cache as it was"
 }
 

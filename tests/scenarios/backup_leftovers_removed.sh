@@ -6,9 +6,9 @@
 provide_client
 make_cache A KEEP
 write_list A
-leftovers=(".Updatecache.before_repair_on_2016-01-15_12-22-17.Ab3xYz.tmp"
-    ".Updatecache.before_repair_on_2016-01-15_12-22-18.q9WvLk.tmp")
-kept=(".Updatecache.fdb.Ab3xYz.tmp" "Updatecache.before_repair_on_2016-01-15_12-22-16" "notes.tmp")
+leftovers=(".${BACKUP_NAME}2016-01-15_12-22-17.Ab3xYz.tmp"
+    ".${BACKUP_NAME}2016-01-15_12-22-18.q9WvLk.tmp")
+kept=(".Updatecache.fdb.Ab3xYz.tmp" "${BACKUP_NAME}2016-01-15_12-22-16" "notes.tmp")
 for name in "${leftovers[@]}" "${kept[@]}"; do head -c 4096 /dev/zero >"$PRODUCT/db/$name"; done
 start_sorvik
 window=$(ready_window)

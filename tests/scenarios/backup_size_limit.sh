@@ -11,7 +11,7 @@ limit=$((size / 1024 / 2)) # half the cache, in the shell's 1 KiB blocks
 SORVIK_PID=$!
 e2e_defer e2e_stop "$SORVIK_PID"
 answer_error_box
-e2e_assert_file_contains "$(log_file)" "] Could not copy [$PRODUCT/db/Updatecache.fdb] to [$PRODUCT/db/Updatecache.before_repair_on_"
+e2e_assert_file_contains "$(log_file)" "] Could not copy [$PRODUCT/db/Updatecache.fdb] to [$PRODUCT/db/${BACKUP_NAME}"
 e2e_assert_file_contains "$(log_file)" "]: File too large"
 expect_log_entry last "Terminating the application."
 entries=$(ls -A "$PRODUCT/db")

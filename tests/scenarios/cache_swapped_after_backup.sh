@@ -26,7 +26,7 @@ for delay in 0 1 2 3 5 8 12 20 30 50 100; do
     # The backed-up file under a second name, to read it once another has its name.
     ln "$PRODUCT/db/Updatecache.fdb" "$E2E_TMP/original.fdb"
 
-    "$HOLDER" swap "$PRODUCT/db" Updatecache.before_repair_on_ "$E2E_TMP/other.fdb" \
+    "$HOLDER" swap "$PRODUCT/db" "$BACKUP_NAME" "$E2E_TMP/other.fdb" \
         "$PRODUCT/db/Updatecache.fdb" "$delay" >"$E2E_TMP/racer.out" 2>&1 &
     racer=$!
     e2e_defer e2e_stop "$racer"
@@ -37,7 +37,7 @@ for delay in 0 1 2 3 5 8 12 20 30 50 100; do
     if [[ -n $(windows_now Error) ]]; then
         answer_error_box
         e2e_assert_file_contains "$(log_file)" \
-            "] The file [$SHOWN_CACHE] is no longer the one that was backed up to [$PRODUCT/db/Updatecache.before_repair_on_"
+            "] The file [$SHOWN_CACHE] is no longer the one that was backed up to [$PRODUCT/db/${BACKUP_NAME}"
         outcome="refused before the attach"
         grep -q "; it was closed again and nothing was removed\.\$" "$(log_file)" && outcome="refused after the attach"
     else

@@ -37,7 +37,6 @@ make_cache_of() {
         done
     done | { cat; echo 'COMMIT;'; } | cache_sql
 }
-UPDATE_CACHE_TABLES=(FILES_TO_COPY UPDATE_CACHE UPDATE_DEPENDENCY UPDATE_LOG)
 
 # Sets REPLY to "TITLE WINDOW" once the repair's outcome box is there.
 _outcome_box() {

@@ -21,10 +21,8 @@ while IFS='|' read -r id look_alike keep logged; do
     LC_ALL=C grep -qaF "The update ID [$logged] cannot be sent to the database in its code page" "$log" ||
         e2e_fail "[$id]: no refusal naming [$logged] in the log: $(LC_ALL=C grep -a 'update ID' "$log")"
     LC_ALL=C grep -qaF "[$look_alike]" "$log" && e2e_fail "[$id]: the log names the look-alike [$look_alike]"
-    while read -r table rows; do
-        expect_rows "$table" "$keep" "$rows"
-        expect_rows "$table" KEEP "$rows"
-    done <<<$'FILES_TO_COPY 3\nUPDATE_CACHE 1\nUPDATE_DEPENDENCY 1\nUPDATE_LOG 1'
+    expect_update "$keep" whole
+    expect_update KEEP whole
 done <<'CASES'
 Ω-17|O-17|O-17|?-17
 Ł123|L123|L123|?123

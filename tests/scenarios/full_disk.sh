@@ -18,7 +18,7 @@ answer_error_box
 [[ $(ls -A "$PRODUCT/db") == "$before" ]] || e2e_fail "a partial backup was left: $(ls -A "$PRODUCT/db")"
 cmp -s "$PRODUCT/db/Updatecache.fdb" "$E2E_TMP/cache.before" || e2e_fail "the cache changed"
 first=$(log_entry first)
-[[ $first == "Could not copy [$PRODUCT/db/Updatecache.fdb] to [$PRODUCT/db/Updatecache.before_repair_on_"*"]: No space left on device" ]] ||
+[[ $first == "Could not copy [$PRODUCT/db/Updatecache.fdb] to [$PRODUCT/db/${BACKUP_NAME}"*"]: No space left on device" ]] ||
     e2e_fail "first log entry is '$first'"
 expect_log_entry last "Terminating the application."
 grep -q "Database connection" "$(log_file)" && e2e_fail "the database was opened without a backup"

@@ -7,7 +7,6 @@
 
 COUNT=1000
 FILES=20
-TABLES=(FILES_TO_COPY UPDATE_CACHE UPDATE_DEPENDENCY UPDATE_LOG)
 CACHE=$PRODUCT/db/Updatecache.fdb
 
 # Without an index every DELETE scans its table: the run lasts long enough
@@ -24,8 +23,8 @@ isql() {
 # How many listed updates are gone from TABLE, after checking that they are
 # exactly K1..Km and that every update still there is whole.
 removed_from() {
-    local table=$1 per=1 out rows distinct maxgone
-    [[ $table == FILES_TO_COPY ]] && per=$FILES
+    local table=$1 per out rows distinct maxgone
+    per=$(rows_per_update "$table" "$FILES")
     out=$(printf "SET HEADING OFF;\nSELECT COUNT(*), COUNT(DISTINCT UPDATE_ID) FROM %s WHERE UPDATE_ID <> 'KEEP';\n" \
         "$table" | isql | tr -s ' \n' '  ')
     read -r rows distinct <<<"$out" || true
@@ -42,12 +41,6 @@ removed_from() {
     printf '%s\n' "$gone"
 }
 
-expect_keep_whole() {
-    expect_rows FILES_TO_COPY KEEP "$FILES"
-    expect_rows UPDATE_CACHE KEEP 1
-    expect_rows UPDATE_DEPENDENCY KEEP 1
-    expect_rows UPDATE_LOG KEEP 1
-}
 
 start_sorvik
 window=$(ready_window)
@@ -68,14 +61,14 @@ tr -d '\r' <"${unfinished[0]}" >"$E2E_TMP/unfinished.txt"
 grep -q '^\[[0-9:]*\] Runing the application\.$' "$E2E_TMP/unfinished.txt" ||
     e2e_fail "the unfinished run log lacks the start-up's entries"
 guard_is_free || e2e_fail "the guard outlived the killed run"
-backups=("$PRODUCT"/db/Updatecache.before_repair_on_*)
+backups=("$PRODUCT/db/$BACKUP_NAME"*)
 [[ ${#backups[@]} -eq 1 ]] || e2e_fail "expected one backup, found: ${backups[*]}"
 backup=${backups[0]}
 cmp -s "$backup" "$E2E_TMP/cache.before" || e2e_fail "the backup differs from the cache as it was"
 
 e2e_validate_database "$CACHE" "$DB_USER"
 gone=()
-for table in "${TABLES[@]}"; do gone+=("$(removed_from "$table")"); done
+for table in "${UPDATE_CACHE_TABLES[@]}"; do gone+=("$(removed_from "$table")"); done
 echo "removed per table after the kill: ${gone[*]}"
 # Steps run in list order, four tables per update: the tables done form one prefix.
 ((gone[0] >= gone[1] && gone[1] >= gone[2] && gone[2] >= gone[3] && gone[3] >= gone[0] - 1)) ||
@@ -85,14 +78,14 @@ echo "removed per table after the kill: ${gone[*]}"
 # Every step is logged right after its commit: at most the one step the kill
 # cut between its commit and its entry is done but not logged.
 unlogged=0
-for i in "${!TABLES[@]}"; do
-    logged=$(grep -c "\] Successfully removed update \[.*\] from table \[${TABLES[i]}\]\.$" "$E2E_TMP/unfinished.txt" || true)
+for i in "${!UPDATE_CACHE_TABLES[@]}"; do
+    logged=$(grep -c "\] Successfully removed update \[.*\] from table \[${UPDATE_CACHE_TABLES[i]}\]\.$" "$E2E_TMP/unfinished.txt" || true)
     ((logged == gone[i] || logged == gone[i] - 1)) ||
-        e2e_fail "${TABLES[i]}: $logged steps logged, ${gone[i]} done"
+        e2e_fail "${UPDATE_CACHE_TABLES[i]}: $logged steps logged, ${gone[i]} done"
     unlogged=$((unlogged + gone[i] - logged))
 done
 ((unlogged <= 1)) || e2e_fail "$unlogged steps done without their entries"
-expect_keep_whole
+expect_update KEEP whole "$FILES"
 
 # The same list again: what is gone already deletes nothing, the rest goes.
 start_sorvik
@@ -106,9 +99,9 @@ e2e_expect_exit "$SORVIK_PID" 0 15
 
 expect_log_entry last "Done."
 e2e_validate_database "$CACHE" "$DB_USER"
-for table in "${TABLES[@]}"; do
+for table in "${UPDATE_CACHE_TABLES[@]}"; do
     [[ $(removed_from "$table") == "$COUNT" ]] || e2e_fail "$table still holds listed updates"
 done
-expect_keep_whole
+expect_update KEEP whole "$FILES"
 cmp -s "$backup" "$E2E_TMP/cache.before" || e2e_fail "the first backup changed"
 echo ok

@@ -11,7 +11,7 @@ mkdir -p "$PRODUCT/log"
 now=$(date +%s)
 for s in $(seq 0 40); do
     stamp=$(date -d "@$((now + s))" +%Y-%m-%d_%H-%M-%S)
-    ln -s "$victim" "$PRODUCT/db/Updatecache.before_repair_on_$stamp"
+    ln -s "$victim" "$PRODUCT/db/${BACKUP_NAME}$stamp"
     ln -s "$victim" "$PRODUCT/log/Sorvik_$stamp.log"
 done
 start_sorvik
@@ -20,7 +20,7 @@ e2e_press "$window" Escape
 e2e_expect_exit "$SORVIK_PID" 0 15
 [[ $(cat "$victim") == "another user's file" ]] || e2e_fail "the tool wrote through a link"
 regular=()
-for f in "$PRODUCT"/db/Updatecache.before_repair_on_*; do [[ -L $f ]] || regular+=("$f"); done
+for f in "$PRODUCT/db/$BACKUP_NAME"*; do [[ -L $f ]] || regular+=("$f"); done
 [[ ${#regular[@]} -eq 1 ]] || e2e_fail "expected one backup in place of a link, found: ${regular[*]}"
 cmp -s "${regular[0]}" "$E2E_TMP/cache.before" || e2e_fail "the backup differs from the cache as it was"
 logs=()

@@ -75,7 +75,7 @@ for case in TERM TERM+HUP; do
     e2e_wait_exit "$other" 15
     unset FIREBIRD FIREBIRD_LOCK
     e2e_validate_database "$CACHE" "$DB_USER"
-    for table in FILES_TO_COPY UPDATE_CACHE UPDATE_DEPENDENCY UPDATE_LOG; do expect_rows "$table" A 0; done
+    expect_update A gone
     expect_rows FILES_TO_COPY B 0
     expect_rows UPDATE_CACHE B 1
     expect_rows UPDATE_DEPENDENCY B 1

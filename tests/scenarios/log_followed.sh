@@ -31,6 +31,6 @@ grep -qF "Update no. [1] with ID [A17] - Successfully removed." "$(log_file)" ||
 grep -qaF 'Runing the application.' "$E2E_TMP/holder.out" || e2e_fail "the follower read nothing"
 [[ ! -e ${unfinished[0]} ]] || cmp -s "${unfinished[0]}" "$(log_file)" ||
     e2e_fail "the finished log differs from the unfinished one"
-expect_rows UPDATE_LOG A17 0
-expect_rows FILES_TO_COPY KEEP 3
+expect_update A17 gone
+expect_update KEEP whole
 echo ok

@@ -20,8 +20,8 @@ box=$(press_repair "$window" Information)
 press_ok "$box" Information
 e2e_press "$window" Escape
 answer_error_box
-expect_rows UPDATE_CACHE A 0
-expect_rows UPDATE_CACHE B 0
+expect_update A gone
+expect_update B gone
 [[ -z $(ls -A "$PRODUCT/log") ]] || e2e_fail "log/ got: $(ls -A "$PRODUCT/log")"
 saved=("$FALLBACK_LOGS"/Sorvik_*.log)
 [[ ${#saved[@]} -eq 1 && -f ${saved[0]} ]] || e2e_fail "expected one finished run log in the fallback folder, found: $(ls -A "$FALLBACK_LOGS")"
@@ -32,7 +32,7 @@ entries=$(sed 's/\r$//; s/^\[[^]]*\] //' "${saved[0]}")
 [[ $(head -n 1 <<<"$entries") == "Database connection opened to: [$SHOWN_CACHE]." ]] ||
     e2e_fail "the run log starts with '$(head -n 1 <<<"$entries")'"
 for id in A B; do
-    for table in FILES_TO_COPY UPDATE_CACHE UPDATE_DEPENDENCY UPDATE_LOG; do
+    for table in "${UPDATE_CACHE_TABLES[@]}"; do
         grep -qxF "Successfully removed update [$id] from table [$table]." <<<"$entries" ||
             e2e_fail "no record of $id removed from $table"
     done

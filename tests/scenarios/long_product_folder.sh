@@ -21,10 +21,8 @@ repair_and_close Information
 
 expect_log_entry first "Database connection opened to: [$SHOWN_CACHE]."
 expect_log_entry last "Done."
-for table in FILES_TO_COPY UPDATE_CACHE UPDATE_DEPENDENCY UPDATE_LOG; do
-    expect_rows "$table" A17 0
-done
-expect_rows FILES_TO_COPY KEEP 3
+expect_update A17 gone
+expect_update KEEP whole
 expect_backup_unchanged
 expect_only_the_run_log
 leftovers=$(find "$PRODUCT/db" -name '*.tmp')

@@ -5,5 +5,5 @@ make_cache A
 start_sorvik
 e2e_expect_exit "$SORVIK_PID" 0 15
 [[ ! -e $PRODUCT/log ]] || e2e_fail "a log folder was created"
-[[ -z $(ls "$PRODUCT/db" | grep before_repair_on_ || true) ]] || e2e_fail "a backup was made"
+[[ -z $(ls "$PRODUCT/db" | grep -F "$BACKUP_NAME" || true) ]] || e2e_fail "a backup was made"
 echo ok

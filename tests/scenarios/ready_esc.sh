@@ -12,8 +12,7 @@ e2e_press "$window" Escape
 e2e_expect_exit "$SORVIK_PID" 0 15
 expect_log_entry last "Runing the application."
 guard_is_free || e2e_fail "the guard was not released"
-expect_rows FILES_TO_COPY A 3
-expect_rows UPDATE_LOG A 1
+expect_update A whole
 expect_backup_unchanged
 expect_only_the_run_log
 echo ok

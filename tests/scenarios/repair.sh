@@ -22,14 +22,14 @@ log=$(log_file)
 expect_log_entry first "Database connection opened to: [$SHOWN_CACHE]."
 expect_log_entry last "Done."
 grep -qF "Update no. [2] with ID [O'Brien] - Successfully removed." "$log" || e2e_fail "no line for the second update"
-[[ $(grep -c . "$log") -eq 38 ]] || e2e_fail "the log does not hold the 38 entries of a two-update run"
-[[ $(grep -c $'\r$' "$log") -eq 38 ]] || e2e_fail "the log's lines do not all end in CR LF"
-for table in FILES_TO_COPY UPDATE_CACHE UPDATE_DEPENDENCY UPDATE_LOG; do
-    expect_rows "$table" A17 0
-    expect_rows "$table" "O'Brien" 0
-done
-expect_rows FILES_TO_COPY KEEP 3
-expect_rows UPDATE_LOG KEEP 1
+# Four steps a table and a line for each update, between the two entries of
+# the connection's test and the two of the run's start and end.
+entries=$((2 * (4 * ${#UPDATE_CACHE_TABLES[@]} + 1) + 4))
+[[ $(grep -c . "$log") -eq $entries ]] || e2e_fail "the log does not hold the $entries entries of a two-update run"
+[[ $(grep -c $'\r$' "$log") -eq $entries ]] || e2e_fail "the log's lines do not all end in CR LF"
+expect_update A17 gone
+expect_update "O'Brien" gone
+expect_update KEEP whole
 expect_backup_unchanged
 expect_only_the_run_log
 echo ok

@@ -26,7 +26,7 @@ RUNTIME=$XDG_RUNTIME_DIR
 # refused as a running instance would refuse it.
 second_run() {
     local how=$1 first=$SORVIK_PID backup inode files
-    backup=$(ls "$PRODUCT"/db/Updatecache.before_repair_on_*)
+    backup=$(ls "$PRODUCT/db/$BACKUP_NAME"*)
     inode=$(stat -c %i "$backup")
     mkdir -p "$E2E_TMP/seen"
     case $how in
@@ -41,7 +41,7 @@ second_run() {
     [[ $(log_entry first) == "An instance of this application or an instance of Vestrel is already running." &&
         $(wc -l <"$(log_file)") == 1 ]] || e2e_fail "$how: the second run's log is not the refusal alone: $(cat "$(log_file)")"
     files=$(ls "$PRODUCT"/db/)
-    [[ $files == "$(printf 'Updatecache.before_repair_on_%s\nUpdatecache.fdb' "${backup##*before_repair_on_}")" &&
+    [[ $files == "$(printf '%s\nUpdatecache.fdb' "${backup##*/}")" &&
         $(stat -c %i "$backup") == "$inode" ]] || e2e_fail "$how: the second run touched the backups: $files"
     mv "$(log_file)" "$E2E_TMP/seen/"
     SORVIK_PID=$first
@@ -69,8 +69,8 @@ for mode in embedded classic; do
     expect_last_entries "$mode" "Update no. [1] with ID [A] - Successfully removed." "Done."
     unset FIREBIRD FIREBIRD_LOCK
     e2e_validate_database "$CACHE" "$DB_USER"
-    expect_rows FILES_TO_COPY A 0
-    expect_rows FILES_TO_COPY KEEP 3
+    expect_update A gone
+    expect_update KEEP whole
     echo "$mode: the second runs were refused"
 done
 echo ok

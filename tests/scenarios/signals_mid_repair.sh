@@ -10,7 +10,6 @@
 
 COUNT=1000
 FILES=20
-TABLES=(FILES_TO_COPY UPDATE_CACHE UPDATE_DEPENDENCY UPDATE_LOG)
 CACHE=$PRODUCT/db/Updatecache.fdb
 
 # Without an index every DELETE scans its table: the run lasts long enough
@@ -65,16 +64,14 @@ for sig in "${signals[@]}"; do
 
     guard_is_free || e2e_fail "SIG$sig: the guard was not released"
     e2e_validate_database "$CACHE" "$DB_USER"
-    for table in "${TABLES[@]}"; do
-        per=1
-        [[ $table == FILES_TO_COPY ]] && per=$FILES
+    for table in "${UPDATE_CACHE_TABLES[@]}"; do
+        per=$(rows_per_update "$table" "$FILES")
         left=$(rows_left "$table")
         [[ $left == "$(((COUNT - done_count) * per)) $((COUNT - done_count)) $next" ]] ||
             e2e_fail "SIG$sig: $table holds '$left' (rows, updates, first) of the listed updates; expected K$next..K$COUNT whole"
     done
-    expect_rows FILES_TO_COPY KEEP "$FILES"
-    expect_rows UPDATE_LOG KEEP 1
-    backup=$(ls "$PRODUCT"/db/Updatecache.before_repair_on_*)
+    expect_update KEEP whole "$FILES"
+    backup=$(ls "$PRODUCT/db/$BACKUP_NAME"*)
     cmp -s "$backup" "$E2E_TMP/cache.before" || e2e_fail "SIG$sig: the backup differs from the cache as it was"
 done
 echo ok

@@ -59,8 +59,7 @@ for sig in TERM INT HUP QUIT USR1 USR2; do
     no_signal_taken_by_threads
     kill -s "$sig" "$SORVIK_PID"
     ended_in_order "SIG$sig at the ready window" "Runing the application." "Closing the application on SIG$sig."
-    expect_rows FILES_TO_COPY A 3
-    expect_rows UPDATE_LOG A 1
+    expect_update A whole
 done
 
 # Sent while the program is stopped, SIGTERM then SIGHUP wait together, and
@@ -103,6 +102,6 @@ sleep 1
 [[ -n $(windows_now Information) ]] || e2e_fail "SIGTERM took the outcome box away before OK"
 e2e_press "$box" Return
 ended_in_order "SIGTERM and SIGHUP while the box waits" "Done." "Closing the application on SIGTERM."
-expect_rows FILES_TO_COPY A 0
-expect_rows FILES_TO_COPY KEEP 3
+expect_update A gone
+expect_update KEEP whole
 echo ok

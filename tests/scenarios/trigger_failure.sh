@@ -24,14 +24,12 @@ grep -qF "Update no. [1] with ID [A] - Successfully removed." "$log" || e2e_fail
 # The engine's message runs over several lines of the log.
 grep -qF 'ERROR (EIBInterBaseError) with message: [' "$log" || e2e_fail "no error report line in the log"
 grep -qF 'update B is pinned' "$log" || e2e_fail "the engine's message is not in the log"
-while read -r table a b c; do
-    expect_rows "$table" A "$a"
-    expect_rows "$table" B "$b"
-    expect_rows "$table" C "$c"
-done <<'ROWS'
-FILES_TO_COPY 0 0 3
-UPDATE_CACHE 0 0 1
-UPDATE_DEPENDENCY 0 1 1
-UPDATE_LOG 0 1 1
-ROWS
+expect_update A gone
+expect_update C whole
+# B stops at the trigger's table: the tables before it done, it and those after it untouched.
+pinned=
+for table in "${UPDATE_CACHE_TABLES[@]}"; do
+    [[ $table == UPDATE_DEPENDENCY ]] && pinned=1
+    expect_rows "$table" B "$([[ $pinned ]] && rows_per_update "$table" || echo 0)"
+done
 echo ok

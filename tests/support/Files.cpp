@@ -1,9 +1,17 @@
 #include "tests/support/Files.h"
 
+#include "workflow/umain.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+QString BackupName(const QString &stamp)
+{
+    return QFileInfo(UpdateCacheBackupPathFor(QStringLiteral("Updatecache.fdb"), stamp)).fileName();
+}
 
 QByteArray ReadAll(const QString &path)
 {

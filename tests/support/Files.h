@@ -16,6 +16,10 @@ QStringList FolderEntries(const QString &folder);
 // prefix + "yyyy-mm-dd_hh-nn-ss" + suffix, starting with this second.
 QStringList NamesOfTheNextSeconds(const QString &prefix, const QString &suffix, int seconds);
 
+// The name of the update cache's backup made at `stamp`, as the program names
+// it; with no stamp, the start that every backup's name shares.
+QString BackupName(const QString &stamp = QString());
+
 // Lets GoogleTest print a QString as text in its failure messages.
 inline void PrintTo(const QString &text, std::ostream *os)
 {

@@ -55,7 +55,7 @@ void ProductFolder::WriteFile(const QString &relative, const QByteArray &bytes) 
 
 void ProductFolder::BlockTheNextBackups(int seconds) const
 {
-    for (const QString &name : NamesOfTheNextSeconds(Path(QStringLiteral("db/Updatecache.before_repair_on_")), QString(), seconds))
+    for (const QString &name : NamesOfTheNextSeconds(Path(QStringLiteral("db/") + BackupName()), QString(), seconds))
         QDir().mkpath(name);
 }
 
@@ -79,7 +79,7 @@ void ProductFolder::CreateCache(const QStringList &ids, const fixture::CacheLayo
 
 QStringList ProductFolder::Backups() const
 {
-    return QDir(Path(QStringLiteral("db"))).entryList({QStringLiteral("Updatecache.before_repair_on_*")},
+    return QDir(Path(QStringLiteral("db"))).entryList({BackupName() + QLatin1Char('*')},
                                                       QDir::Files | QDir::Hidden);
 }
 

@@ -36,7 +36,7 @@ public:
     // Folders in the way of every backup name that the next `seconds` seconds can give.
     void BlockTheNextBackups(int seconds = 5) const;
 
-    // Files in the folder whose names start with "Updatecache.before_repair_on_".
+    // Files in db/ whose names start as every backup's name does (BackupName).
     QStringList Backups() const;
     // The run log files below log/.
     QStringList LogFiles() const;

@@ -13,7 +13,7 @@ extern const QString AlreadyRunning; // the guard is held elsewhere
 
 // The run log's error report line.
 QString ErrorLine(const QString &className, const QString &message);
-// The sixteen entries that removing one update from the four tables logs.
+// The entries that removing one update from every table logs, four a table.
 QStringList RemoveUpdateLines(const QString &id);
 // The entry that follows them for the n-th update of the list.
 QString UpdateLine(int n, const QString &id);

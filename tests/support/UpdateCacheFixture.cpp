@@ -1,5 +1,7 @@
 #include "tests/support/UpdateCacheFixture.h"
 
+#include "database/uUpdateCacheCleanerDataModule.h"
+
 #include "platform/ib/IBClientLibrary.h"
 #include "platform/ib/IBErrors.h"
 #include "platform/ib/IBSQL.h"
@@ -37,19 +39,88 @@ const StatementCalls &Statements()
 
 } // namespace
 
+namespace {
+
+QString Literal(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// Each table the program clears, in its order: how it is made and the rows an
+// update gets in it. `insert` is one row: %1 the update ID as an SQL
+// expression, :I the row's number when the update has several.
+struct TableSchema
+{
+    const char *name;
+    const char *create;
+    const char *insert;
+    bool rowPerFile; // CacheLayout::FilesPerUpdate rows per update, else one
+};
+
+const TableSchema Schema[] = {
+    {"FILES_TO_COPY",
+     "CREATE TABLE FILES_TO_COPY (ID INTEGER NOT NULL, UPDATE_ID VARCHAR(600) NOT NULL, "
+     "FILE_NAME VARCHAR(255), TARGET_PATH VARCHAR(255), FILE_SIZE INTEGER)",
+     "INSERT INTO FILES_TO_COPY VALUES (:I, %1, 'file' || :I || '.dll', 'bin', 1024 * :I)", true},
+    {"UPDATE_CACHE",
+     "CREATE TABLE UPDATE_CACHE (UPDATE_ID VARCHAR(600) NOT NULL, TITLE VARCHAR(200), "
+     "DOWNLOADED_AT TIMESTAMP, PAYLOAD VARCHAR(1000))",
+     "INSERT INTO UPDATE_CACHE VALUES (%1, 'Update', CURRENT_TIMESTAMP, 'payload')", false},
+    {"UPDATE_DEPENDENCY", "CREATE TABLE UPDATE_DEPENDENCY (UPDATE_ID VARCHAR(600) NOT NULL, DEPENDS_ON VARCHAR(600))",
+     "INSERT INTO UPDATE_DEPENDENCY VALUES (%1, 'BASE')", false},
+    {"UPDATE_LOG",
+     "CREATE TABLE UPDATE_LOG (UPDATE_ID VARCHAR(600) NOT NULL, LOGGED_AT TIMESTAMP, MESSAGE VARCHAR(200))",
+     "INSERT INTO UPDATE_LOG VALUES (%1, CURRENT_TIMESTAMP, 'downloaded')", false},
+};
+
+// The schema names the program's tables in the program's order, or no
+// fixture is built: a table added to one and not the other, or a change of
+// the order, fails every test that builds a cache.
+void RequireSchemaOfTheProgramsTables()
+{
+    QStringList names;
+    for (const TableSchema &table : Schema)
+        names << QString::fromLatin1(table.name);
+    if (names != UpdateCacheTables)
+        throw std::runtime_error("the fixture's schema has the tables " + names.join(' ').toStdString() +
+                                 ", the program clears " + UpdateCacheTables.join(' ').toStdString());
+}
+
+const TableSchema &SchemaOf(const QString &table)
+{
+    for (const TableSchema &schema : Schema)
+        if (table == QLatin1String(schema.name))
+            return schema;
+    throw std::runtime_error("the fixture has no table " + table.toStdString());
+}
+
+} // namespace
+
 const QString UserName = QStringLiteral("sm3ag0l");
 const QString Password = QStringLiteral("fixture");
 
 const QStringList &Tables()
 {
-    static const QStringList tables{QStringLiteral("FILES_TO_COPY"), QStringLiteral("UPDATE_CACHE"),
-                                    QStringLiteral("UPDATE_DEPENDENCY"), QStringLiteral("UPDATE_LOG")};
-    return tables;
+    return UpdateCacheTables;
 }
 
 int RowsPerUpdate(const QString &table, const CacheLayout &layout)
 {
-    return table == QStringLiteral("FILES_TO_COPY") ? layout.FilesPerUpdate : 1;
+    return SchemaOf(table).rowPerFile ? layout.FilesPerUpdate : 1;
+}
+
+QString InsertRowsOfOneUpdate(const QString &idExpression, const QString &filesExpression)
+{
+    QString statements;
+    for (const TableSchema &table : Schema) {
+        const QString insert = QString::fromLatin1(table.insert).arg(idExpression);
+        statements += table.rowPerFile ? QStringLiteral("I = 0; WHILE (I < %1) DO BEGIN %2; I = I + 1; END ")
+                                             .arg(filesExpression, insert)
+                                       : insert + QStringLiteral("; ");
+    }
+    return statements;
 }
 
 QStringList Rows(const QString &table, const QStringList &ids, const CacheLayout &layout)
@@ -61,26 +132,6 @@ QStringList Rows(const QString &table, const QStringList &ids, const CacheLayout
     rows.sort();
     return rows;
 }
-
-namespace {
-
-QString Literal(const QString &text)
-{
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
-
-const char *const Schema[] = {
-    "CREATE TABLE FILES_TO_COPY (ID INTEGER NOT NULL, UPDATE_ID VARCHAR(600) NOT NULL, "
-    "FILE_NAME VARCHAR(255), TARGET_PATH VARCHAR(255), FILE_SIZE INTEGER)",
-    "CREATE TABLE UPDATE_CACHE (UPDATE_ID VARCHAR(600) NOT NULL, TITLE VARCHAR(200), "
-    "DOWNLOADED_AT TIMESTAMP, PAYLOAD VARCHAR(1000))",
-    "CREATE TABLE UPDATE_DEPENDENCY (UPDATE_ID VARCHAR(600) NOT NULL, DEPENDS_ON VARCHAR(600))",
-    "CREATE TABLE UPDATE_LOG (UPDATE_ID VARCHAR(600) NOT NULL, LOGGED_AT TIMESTAMP, MESSAGE VARCHAR(200))",
-};
-
-} // namespace
 
 void CreateUpdateCache(const QString &path, const QStringList &updateIds, const CacheLayout &layout)
 {
@@ -98,9 +149,10 @@ void CreateUpdateCache(const QString &path, const QStringList &updateIds, const 
     client.isc_detach_database(status, &db);
     status.Check("isc_detach_database");
 
+    RequireSchemaOfTheProgramsTables();
     Connection c(path);
-    for (const char *ddl : Schema)
-        c.Execute(QString::fromLatin1(ddl));
+    for (const TableSchema &table : Schema)
+        c.Execute(QString::fromLatin1(table.create));
     if (layout.IndexOnUpdateId)
         for (const QString &table : Tables())
             c.Execute(QStringLiteral("CREATE INDEX IX_%1 ON %1 (UPDATE_ID)").arg(table));
@@ -142,15 +194,8 @@ void Connection::InsertUpdate(const QString &updateId, int filesPerUpdate)
 void Connection::InsertUpdateWithIdExpression(const QString &id, int filesPerUpdate)
 {
     // One statement per update keeps large fixtures quick to build.
-    Execute(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
-                           "WHILE (I < %2) DO BEGIN "
-                           "INSERT INTO FILES_TO_COPY VALUES (:I, %1, 'file' || :I || '.dll', 'bin', 1024 * :I); "
-                           "I = I + 1; END "
-                           "INSERT INTO UPDATE_CACHE VALUES (%1, 'Update', CURRENT_TIMESTAMP, 'payload'); "
-                           "INSERT INTO UPDATE_DEPENDENCY VALUES (%1, 'BASE'); "
-                           "INSERT INTO UPDATE_LOG VALUES (%1, CURRENT_TIMESTAMP, 'downloaded'); "
-                           "END")
-                .arg(id, QString::number(filesPerUpdate)));
+    Execute(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN ") +
+            InsertRowsOfOneUpdate(id, QString::number(filesPerUpdate)) + QStringLiteral("END"));
 }
 
 QStringList Connection::Ids(const QString &table)

@@ -16,12 +16,14 @@ extern const QString Password;
 struct CacheLayout
 {
     int FilesPerUpdate = 3;      // rows in FILES_TO_COPY per update
-    bool IndexOnUpdateId = true; // an index on UPDATE_ID in each of the four tables
+    bool IndexOnUpdateId = true; // an index on UPDATE_ID in each table
 };
 
-// A new database at `path` with the four tables (UPDATE_ID plus some payload)
-// and rows for every ID of `updateIds`: FilesPerUpdate in FILES_TO_COPY and one
-// in each other table. Replaces nothing: the file must not exist.
+// A new database at `path` with the tables of Tables() (UPDATE_ID plus some
+// payload) and rows for every ID of `updateIds`: FilesPerUpdate in
+// FILES_TO_COPY and one in each other table. Replaces nothing: the file must
+// not exist. Throws when the fixture's schema and the program's list of
+// tables differ in a name or in their order.
 void CreateUpdateCache(const QString &path, const QStringList &updateIds, const CacheLayout &layout = {});
 
 // An open connection to a fixture database, for setting up faults and reading back.
@@ -44,20 +46,23 @@ public:
     QStringList Column(const QString &select);
     // Rows per table for one update.
     int Count(const QString &table, const QString &updateId);
-    // The rows of all four tables: table -> sorted IDs.
+    // The rows of every table: table -> sorted IDs.
     QMap<QString, QStringList> Snapshot();
 
     TIBDatabase Database;
     TIBTransaction Transaction;
 };
 
-// The four tables in the order the repair must work through them, written
-// out here rather than taken from the program, so that a change of its order
-// fails the tests.
+// The tables in the order the repair must work through them: the program's
+// own list (CreateUpdateCache checks the fixture's schema against it).
 const QStringList &Tables();
 
 // The rows that a fixture of `layout` holds per update in `table`.
 int RowsPerUpdate(const QString &table, const CacheLayout &layout = {});
+// The statements (PSQL, for inside an EXECUTE BLOCK that declares an INTEGER
+// I) that give one update its rows in every table, as CreateUpdateCache
+// does: the ID and the number of its files as SQL expressions.
+QString InsertRowsOfOneUpdate(const QString &idExpression, const QString &filesExpression);
 // The rows of `table` that a fixture with `ids` holds, as Connection::Ids gives them.
 QStringList Rows(const QString &table, const QStringList &ids, const CacheLayout &layout = {});
 
