@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds what the Wine scenarios use beside the program, for one architecture,
 # into OUT (the drivers' WINE_EQUIPMENT): the Windows process that holds the
-# product's mutex, the sender of the session's end, the client bridge standing
-# in for gds32.dll in both shapes,
-# the probes, a library that is no client, and one of the other architecture.
+# product's mutex, the sender of the end of a session, the client bridge
+# standing in for gds32.dll in both shapes, the probes, a library that is no
+# client, and one of the other architecture.
 # For x86 it first sets up the 32-bit emulation (tests/wine32/setup.sh).
 #   usage: tests/wine/equipment.sh x64|x86 OUT
 set -euo pipefail
