@@ -55,6 +55,7 @@ SQL
     _updates_done "$COUNT" && e2e_fail "$title: the run was over before the keys were pressed"
     [[ -z $(windows_now "$title") ]] || e2e_fail "$title: the box came before the keys were pressed"
     e2e_poll 120 "$title: the run did not end" grep -qsF "$over" "$PRODUCT"/log/*
+    # shellcheck disable=SC2016 # expanded by e2e_poll when it gives up
     e2e_poll -i 0.1 -w '_e2e_window_names $SORVIK_PID; echo " and the log ends with: $(last_entry)"' 10 \
         "$title: no box after the run; the program shows" _e2e_window_shown "$SORVIK_PID" "$title"
     box=${REPLY%% *}

@@ -46,8 +46,8 @@ expect_finished_at_the_answer() {
 # presses "Shut down" again. Answers wineboot's status: 0 once the session
 # ended, 1 when it was called off.
 end_session_by_wineboot() {
-    local attempt status
-    for attempt in 1 2 3; do
+    local status
+    for _ in 1 2 3; do
         status=0
         "$WINE" wineboot --end-session >>"$E2E_TMP/wineboot.out" 2>&1 || status=$?
         # Called off: somebody asked to wait.
