@@ -37,12 +37,21 @@ int main(int argc, char *argv[])
         LeaveRunLogUnfinished();
     };
     // Windows may end the process once the end of the session is answered:
-    // the run's end is done before that answer.
-    OnSessionEnd([window] { return window->RepairUnderWay(); }, finish);
+    // the run's end is done before that answer, and then every loop left,
+    // a box's included.
+    OnSessionEnd([window] { return window->RepairUnderWay(); },
+                 [window, finish] {
+                     window->EndWithTheSession();
+                     finish();
+                     QCoreApplication::exit(0);
+                 });
     // An error here goes to the application-wide handler; the window is shown all the same.
     window->Start();
-    window->show();
-    app.exec();
+    // Unless the session ended while a box of the start-up waited.
+    if (!SessionHasEnded()) {
+        window->show();
+        app.exec();
+    }
 
     finish();
     delete window;

@@ -7,10 +7,12 @@
 #include "platform/system/ProgramFile.h"
 #include "platform/system/QuitSignals.h"
 #include "platform/system/ReplacingFile.h"
+#include "platform/system/SessionEnd.h"
 #include "platform/system/TextFiles.h"
 #include "platform/system/TimeStamps.h"
 #include "platform/ui/ButtonStyle.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/QueuedInput.h"
 #include "platform/ui/ScreenCentre.h"
 #include "platform/ui/SorvikApplication.h"
 #include "platform/ui/WindowFont.h"
@@ -387,6 +389,8 @@ void TfrmSorvikMain::StartupTimerTimer()
 void TfrmSorvikMain::btnApplyFixClick()
 {
     m_repairUnderWay = true;
+    m_nextUpdate = 1;
+    SessionWaitsFor(this, QStringLiteral("Repairing the Vestrel update cache"));
     ui->btnApplyFix->setEnabled(false);
     // Drawn disabled now: the run keeps the message loop busy until its box.
     ui->btnApplyFix->repaint();
@@ -398,7 +402,8 @@ void TfrmSorvikMain::btnApplyFixClick()
     } catch (const std::exception &E) {
         ReportRepairFailure(E);
     }
-    m_repairUnderWay = false;
+    if (m_endedWithTheSession)
+        return;
     m_takesInput = true;
     closeIfQuitRequested();
 }
@@ -412,6 +417,8 @@ void TfrmSorvikMain::RemoveListedUpdates()
 
 void TfrmSorvikMain::RemoveListedUpdate(int n, const QString &id)
 {
+    // Where the run stands should the session end in the next line.
+    m_nextUpdate = n;
     // Asked to end: stop between two updates, with every step so far
     // committed and no update partly removed.
     if (const int signal = QuitSignals::Pending())
@@ -433,18 +440,63 @@ void TfrmSorvikMain::RemoveListedUpdate(int n, const QString &id)
 
 void TfrmSorvikMain::ReportRepaired()
 {
+    EndRepair();
     if (ui->ProgressBar1->value() < ui->ProgressBar1->maximum())
         ui->ProgressBar1->setValue(ui->ProgressBar1->maximum());
-    ShowMessage(MessageKind::Information, RepairedMessage);
-    Log(QStringLiteral("Done."));
+    ShowOutcome(MessageKind::Information, RepairedMessage);
+    if (!m_endedWithTheSession)
+        Log(QStringLiteral("Done."));
 }
 
 void TfrmSorvikMain::ReportRepairFailure(const std::exception &E)
 {
+    // A run that ended with the session recorded its stop there.
+    if (m_endedWithTheSession)
+        return;
+    RecordRepairFailure(E);
+    EndRepair();
+    ShowOutcome(MessageKind::Error, NotRepairedMessage);
+}
+
+void TfrmSorvikMain::RecordRepairFailure(const std::exception &E)
+{
     FAllWentWell = false;
     Log(ErrorReportLine(E));
     dmUpdateCacheCleaner->RollbackQueryTransaction();
-    ShowMessage(MessageKind::Error, NotRepairedMessage);
+}
+
+void TfrmSorvikMain::EndRepair()
+{
+    m_repairUnderWay = false;
+    SessionWaitsNoLonger();
+}
+
+void TfrmSorvikMain::ShowOutcome(MessageKind kind, const QString &message)
+{
+    // What was typed or clicked while the run kept the window busy was meant
+    // for the window, not for a box nobody has read yet. (Dropping it takes
+    // in the session's messages too: it may have ended meanwhile.)
+    DropQueuedInput();
+    if (!m_endedWithTheSession)
+        ShowMessage(kind, message);
+}
+
+void TfrmSorvikMain::EndWithTheSession()
+{
+    m_endedWithTheSession = true;
+    const int signal = QuitSignals::Pending();
+    if (m_repairUnderWay) {
+        // A run takes the session's messages in only before an update
+        // (RemoveListedUpdate): it stops there, as on a quit signal.
+        const QString &id = FUpdateIdList->at(m_nextUpdate - 1);
+        RecordRepairFailure(EQuitRequested(StoppedAt(signal, QStringLiteral(" before"), m_nextUpdate, id) +
+                                           QLatin1Char('.')));
+        EndRepair();
+    }
+    if (auto *app = SorvikApplication::Instance(); !app || !app->Terminated())
+        Log(QStringLiteral("Closing the application on ") + QuitSignals::Name(signal) + QStringLiteral("."));
+    m_takesInput = false;
+    close();
 }
 
 void TfrmSorvikMain::closeIfQuitRequested()

@@ -2,6 +2,7 @@
 
 #include "platform/system/FolderLock.h"
 #include "platform/system/InstanceGuard.h"
+#include "platform/ui/MessageBoxes.h"
 
 #include <QDialog>
 #include <QString>
@@ -49,8 +50,15 @@ public:
     bool TerminateApplication() const { return FTerminateApplication; }
     GuardHandle AppMutex() const { return FAppMutex; }
     const QStringList *UpdateIdList() const { return FUpdateIdList.get(); }
-    // From Repair's press until its last box has been answered.
+    // From Repair's press until the run has stopped, before its box opens.
     bool RepairUnderWay() const { return m_repairUnderWay; }
+
+    // The session ends, and the process may be ended as soon as this and the
+    // run's end (Finish) have returned: a repair under way stops before its
+    // next update as on a quit signal, with no box; the closing entry is
+    // logged and the window closed. A box that waits is left unanswered and
+    // nothing after it runs. Once only, on the window's thread.
+    void EndWithTheSession();
 
 public slots:
     // Ends the run as Close does once one of the quit signals (QuitSignals.h)
@@ -118,6 +126,11 @@ private:
     void RemoveListedUpdate(int n, const QString &id);
     void ReportRepaired();
     void ReportRepairFailure(const std::exception &E);
+    void RecordRepairFailure(const std::exception &E);
+    // The run has stopped: no longer does it keep the session waiting.
+    void EndRepair();
+    // The box with the run's outcome, which only the person may answer.
+    void ShowOutcome(MessageKind kind, const QString &message);
 
     // Takes the guard as CreateNamedGuard does: `owned` says whether this run
     // now owns it; the error, why it could not be opened at all.
@@ -140,6 +153,9 @@ private:
     // Ready or repaired, with no handler of ours running: what Close and a quit signal need.
     bool m_takesInput = false;
     bool m_repairUnderWay = false;
+    // The update the run takes next, counted from 1.
+    int m_nextUpdate = 0;
+    bool m_endedWithTheSession = false;
 };
 
 // Unit-level state of the run, shared by the window and the database module.

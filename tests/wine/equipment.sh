@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds what the Wine scenarios use beside the program, for one architecture,
 # into OUT (the drivers' WINE_EQUIPMENT): the Windows process that holds the
-# product's mutex, the client bridge standing in for gds32.dll in both shapes,
-# a reader that follows a file as it grows, the probes, a library that is no
+# product's mutex, the sender of the end of a session, the client bridge
+# standing in for gds32.dll in both shapes, a reader that follows a file as it
+# grows, the probes, a library that is no
 # client, and one of the other architecture.
 # For x86 it first sets up the 32-bit emulation (tests/wine32/setup.sh).
 #   usage: tests/wine/equipment.sh x64|x86 OUT
@@ -20,6 +21,7 @@ esac
 
 "$cc" -municode -O2 -s -static -Wall -o "$out/guard_holder.exe" "$here/guard_holder.c"
 "$cc" -municode -O2 -s -static -Wall -o "$out/log_follower.exe" "$here/log_follower.c"
+"$cc" -municode -O2 -s -static -Wall -o "$out/session_end.exe" "$here/session_end.c"
 "$cc" -O2 -s -static -o "$out/code_page.exe" "$here/code_page.c"
 "$cc" -municode -O2 -s -static -o "$out/resources_probe.exe" "$here/resources_probe.c" -lversion
 # What must never be loaded (a library that is no client), and a client of

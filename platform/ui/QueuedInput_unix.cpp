@@ -1,0 +1,4 @@
+#include "platform/ui/QueuedInput.h"
+
+// X11 addresses input to the window that had the focus when it was made.
+void DropQueuedInput() {}
