@@ -32,10 +32,20 @@ ms_of_day() {
     printf '%s\n' $(((10#$h * 3600 + 10#$m * 60 + 10#$s) * 1000 + 10#$z))
 }
 
+# True once the run log's first entry is more than MS milliseconds old.
+_first_entry_older_than() {
+    local first
+    first=$(head -c 14 "$PRODUCT"/log/Sorvik_*.unfinished 2>/dev/null) || return 1
+    [[ $first =~ ^\[([0-9:]{12})\]$ ]] || return 1
+    (($(ms_of_day "$(date +%H:%M:%S:%3N)") - $(ms_of_day "${BASH_REMATCH[1]}") > $1))
+}
+
 start_sorvik
 window=$(ready_window)
 e2e_press "$window" alt+r
 wait_updates_done 5 20
+# Some of what is on the disk must be old enough to be held to it.
+e2e_poll 20 "the run log never got entries older than 0.7 s" _first_entry_older_than 700
 kill -STOP "$SORVIK_PID"
 stopped=$(ms_of_day "$(date +%H:%M:%S:%3N)")
 copy=$E2E_TMP/copy.img
