@@ -32,10 +32,12 @@ ms_of_day() {
     printf '%s\n' $(((10#$h * 3600 + 10#$m * 60 + 10#$s) * 1000 + 10#$z))
 }
 
-# True once the run log's first entry is more than MS milliseconds old.
-_first_entry_older_than() {
+# True once the run log's entry for the first update is more than MS
+# milliseconds old.
+_first_update_older_than() {
     local first
-    first=$(head -c 14 "$PRODUCT"/log/Sorvik_*.unfinished 2>/dev/null) || return 1
+    first=$(grep -a -m 1 -F 'Update no. [1] with ID [' "$PRODUCT"/log/Sorvik_*.unfinished 2>/dev/null | head -c 14) ||
+        return 1
     [[ $first =~ ^\[([0-9:]{12})\]$ ]] || return 1
     (($(ms_of_day "$(date +%H:%M:%S:%3N)") - $(ms_of_day "${BASH_REMATCH[1]}") > $1))
 }
@@ -45,7 +47,7 @@ window=$(ready_window)
 e2e_press "$window" alt+r
 wait_updates_done 5 20
 # Some of what is on the disk must be old enough to be held to it.
-e2e_poll 20 "the run log never got entries older than 0.7 s" _first_entry_older_than 700
+e2e_poll 20 "the run log never got entries of the repair older than 0.7 s" _first_update_older_than 700
 kill -STOP "$SORVIK_PID"
 stopped=$(ms_of_day "$(date +%H:%M:%S:%3N)")
 copy=$E2E_TMP/copy.img
@@ -64,8 +66,18 @@ found=("$E2E_TMP"/copy/log/Sorvik_*.unfinished)
 [[ -f ${found[0]} ]] || e2e_fail "after the power loss no run log is left: log/ holds $(ls -A "$E2E_TMP/copy/log" 2>&1)"
 sed 's/\r$//' "${found[0]}" >"$E2E_TMP/kept.txt"
 
+# The kernel goes on writing while the image is copied, so the copy is no
+# single moment of the disk: the file's size may already count blocks whose
+# data had not reached the disk when they were read, and they read as NUL.
+# What came before them must be whole lines of the run's entries, then
+# perhaps one entry cut short: the start of the one the run wrote next.
+perl -0777 -pi -e 's/\0.*//s' "$E2E_TMP/kept.txt"
 kept=$(wc -l <"$E2E_TMP/kept.txt")
-head -n "$kept" "$E2E_TMP/live.txt" | cmp -s - "$E2E_TMP/kept.txt" || e2e_fail "what survived is not a prefix of the run's entries"
+head -n "$kept" "$E2E_TMP/live.txt" | cmp -s - <(head -n "$kept" "$E2E_TMP/kept.txt") ||
+    e2e_fail "what survived is not a prefix of the run's entries"
+cut_short=$(tail -c +$(($(head -n "$kept" "$E2E_TMP/kept.txt" | wc -c) + 1)) "$E2E_TMP/kept.txt")
+[[ $(sed -n "$((kept + 1))p" "$E2E_TMP/live.txt") == "$cut_short"* ]] ||
+    e2e_fail "the last entry that survived is not the start of the one the run wrote: [$cut_short]"
 # The lines up to the last entry logged more than half a second before the stop.
 lines_old=$(awk -v stop="$stopped" '
     /^\[[0-9][0-9]:[0-9][0-9]:[0-9][0-9]:[0-9][0-9][0-9]\]/ {
