@@ -1,10 +1,10 @@
 #include "platform/system/HeldFolder.h"
 
 #include "platform/system/ReplacingFile.h"
+#include "platform/system/ReplacingFileSteps.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -28,28 +28,6 @@ mode_t ModeOf(const Readers &readers)
     return mode;
 }
 
-QString RandomPart()
-{
-    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString part;
-    for (int i = 0; i < 6; ++i)
-        part += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(int(sizeof alphabet - 1))]);
-    return part;
-}
-
-SystemError SyncFolderOf(const QString &path)
-{
-    const QString parent = QFileInfo(QDir::cleanPath(path)).absolutePath();
-    const int fd = ::open(Encoded(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return LastSystemError(QStringLiteral("open"), parent);
-    SystemError error;
-    if (::fsync(fd) != 0)
-        error = LastSystemError(QStringLiteral("fsync"), parent);
-    ::close(fd);
-    return error;
-}
-
 } // namespace
 
 HeldFolder::~HeldFolder()
@@ -67,7 +45,7 @@ SystemError HeldFolder::Open(const QString &path, bool create)
         if (::mkdir(Encoded(clean).constData(), 0777) == 0) {
             // A folder made new is only there after a power loss once its
             // parent's entry is on the disk.
-            if (SystemError error = SyncFolderOf(clean); !error.Ok())
+            if (SystemError error = SyncFolder(QFileInfo(clean).absolutePath()); !error.Ok())
                 return error;
         }
     }
@@ -97,7 +75,7 @@ SystemError HeldFolder::CreateUniqueFile(QFile &file, QString &name, const QStri
 {
     const mode_t mode = ModeOf(readers);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = prefix + RandomPart() + suffix;
+        name = prefix + RandomNamePart() + suffix;
         const int fd = ::openat(m_handle, Encoded(name).constData(),
                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0) {

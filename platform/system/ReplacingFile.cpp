@@ -15,7 +15,9 @@ bool NamelessFilesAllowed = true;
 
 const QString TemporarySuffix = QStringLiteral(".tmp");
 
-QString RandomPart()
+} // namespace
+
+QString RandomNamePart()
 {
     static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString part;
@@ -23,8 +25,6 @@ QString RandomPart()
         part += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(int(sizeof alphabet - 1))]);
     return part;
 }
-
-} // namespace
 
 void SetNamelessFilesForTesting(bool allowed)
 {
@@ -36,7 +36,7 @@ SystemError CreateUniqueFile(QFile &file, const QString &folder, const QString &
 {
     const QIODevice::OpenMode mode = QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        file.setFileName(QDir(folder).filePath(prefix + RandomPart() + suffix));
+        file.setFileName(QDir(folder).filePath(prefix + RandomNamePart() + suffix));
         if (permissions ? file.open(mode, *permissions) : file.open(mode))
             return SystemError();
         // Only a name that is taken is worth another try.
@@ -174,7 +174,7 @@ SystemError ReplacingFile::NameWholeFile()
     for (int attempt = 0; taken; ++attempt) {
         if (attempt == 100)
             return SystemError(QStringLiteral("linkat"), temporary, QStringLiteral("File exists"));
-        temporary = folder.filePath(TemporaryPrefix() + RandomPart() + TemporarySuffix);
+        temporary = folder.filePath(TemporaryPrefix() + RandomNamePart() + TemporarySuffix);
         if (SystemError error = NameNamelessFile(m_file, temporary, taken); !error.Ok())
             return error;
     }
