@@ -247,3 +247,18 @@ repair_and_close() {
     e2e_press "$window" Escape
     e2e_expect_exit "$SORVIK_PID" 0 15
 }
+
+# classic_engine_root : a private Firebird engine root in Classic mode, where
+# two processes may attach to one file, and its own lock folder; sets
+# CLASSIC_ROOT. A process runs the engine from there with
+# FIREBIRD=$CLASSIC_ROOT FIREBIRD_LOCK=$E2E_TMP/fblock.
+classic_engine_root() {
+    local home=/usr/lib/x86_64-linux-gnu/firebird/3.0 f
+    [[ -d $home/plugins ]] || e2e_fail "no Firebird engine root at $home"
+    CLASSIC_ROOT=$E2E_TMP/fbroot
+    mkdir -p "$CLASSIC_ROOT" "$E2E_TMP/fblock"
+    for f in plugins intl firebird.msg plugins.conf UDF lib; do
+        [[ -e $home/$f ]] && ln -s "$home/$f" "$CLASSIC_ROOT/$f"
+    done
+    printf 'ServerMode = Classic\n' >"$CLASSIC_ROOT/firebird.conf"
+}

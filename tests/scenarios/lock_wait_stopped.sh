@@ -8,14 +8,8 @@
 CACHE=$PRODUCT/db/Updatecache.fdb
 
 # A private engine root in Classic mode, and its own lock folder.
-FBHOME=/usr/lib/x86_64-linux-gnu/firebird/3.0
-[[ -d $FBHOME/plugins ]] || e2e_fail "no Firebird engine root at $FBHOME"
-ROOT=$E2E_TMP/fbroot
-mkdir -p "$ROOT" "$E2E_TMP/fblock"
-for f in plugins intl firebird.msg plugins.conf UDF lib; do
-    [[ -e $FBHOME/$f ]] && ln -s "$FBHOME/$f" "$ROOT/$f"
-done
-printf 'ServerMode = Classic\n' >"$ROOT/firebird.conf"
+classic_engine_root
+ROOT=$CLASSIC_ROOT
 
 # Sets `unfinished` to the run's unfinished log once it shows B's first step done.
 reached_b() {

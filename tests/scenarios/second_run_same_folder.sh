@@ -10,14 +10,8 @@
 CACHE=$PRODUCT/db/Updatecache.fdb
 
 # A private engine root in Classic mode, and its own lock folder.
-FBHOME=/usr/lib/x86_64-linux-gnu/firebird/3.0
-[[ -d $FBHOME/plugins ]] || e2e_fail "no Firebird engine root at $FBHOME"
-CLASSIC=$E2E_TMP/fbroot
-mkdir -p "$CLASSIC" "$E2E_TMP/fblock"
-for f in plugins intl firebird.msg plugins.conf UDF lib; do
-    [[ -e $FBHOME/$f ]] && ln -s "$FBHOME/$f" "$CLASSIC/$f"
-done
-printf 'ServerMode = Classic\n' >"$CLASSIC/firebird.conf"
+classic_engine_root
+CLASSIC=$CLASSIC_ROOT
 
 mkdir -m 0700 "$E2E_TMP/other-runtime" "$E2E_TMP/other-home"
 RUNTIME=$XDG_RUNTIME_DIR

@@ -15,7 +15,6 @@ provide_client
 
 COUNT=${SESSION_END_COUNT:-1000}
 FILES=5
-TABLES=(FILES_TO_COPY UPDATE_CACHE UPDATE_DEPENDENCY UPDATE_LOG)
 CACHE=$PRODUCT/db/Updatecache.fdb
 
 # Without an index every DELETE scans its table: the run lasts long enough
@@ -66,7 +65,7 @@ press_ok "$box" Information
 e2e_press "$WINDOW" Escape
 e2e_expect_exit "$SORVIK_PID" 0 15
 expect_last_entries "$what" "Update no. [$COUNT] with ID [K$COUNT] - Successfully removed." "Done."
-for table in "${TABLES[@]}"; do
+for table in "${UPDATE_CACHE_TABLES[@]}"; do
     [[ $(rows_left "$table") == "0 0 <null>" ]] || e2e_fail "$what: $table still holds listed updates: $(rows_left "$table")"
 done
 expect_rows UPDATE_LOG KEEP 1
@@ -92,7 +91,7 @@ expect_last_entries "$what" \
 echo "$what: stopped after $done_count of $COUNT updates"
 guard_free_now || e2e_fail "$what: the guard was not released"
 e2e_validate_database "$CACHE" "$DB_USER"
-for table in "${TABLES[@]}"; do
+for table in "${UPDATE_CACHE_TABLES[@]}"; do
     per=1
     [[ $table == FILES_TO_COPY ]] && per=$FILES
     left=$(rows_left "$table")
