@@ -10,8 +10,11 @@ APT_SUDO=()
 export DEBIAN_FRONTEND=noninteractive
 APT_UPDATED=0
 
+# Another install may hold dpkg's lock for a while: wait for it rather than fail.
+APT_WAIT=(-o DPkg::Lock::Timeout=900)
+
 apt_update() {
-  "${APT_SUDO[@]}" apt-get update -qq
+  "${APT_SUDO[@]}" apt-get "${APT_WAIT[@]}" update -qq
   APT_UPDATED=1
 }
 
@@ -25,5 +28,5 @@ apt_install() {
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
   [ "$APT_UPDATED" -eq 1 ] || apt_update
-  "${APT_SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  "${APT_SUDO[@]}" apt-get "${APT_WAIT[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }

@@ -37,8 +37,10 @@ case "${1:-test}" in
   build) apt_install "${build[@]}" ;;
   test)
     apt_install "${build[@]}" "${test[@]}"
-    # The Windows builds' compilers, Wine and Qt's source entry.
+    # The Windows builds' compilers, Wine and Qt's source entry; the 32-bit
+    # Wine and its emulation.
     bash "$here/windows/install-deps.sh"
+    bash "$here/../tests/wine32/setup.sh" --system
     ;;
   bench) apt_install "${build[@]}" "${bench[@]}" ;;
   *) echo "usage: install-deps.sh build|test|bench" >&2; exit 2 ;;

@@ -13,21 +13,39 @@
 # A failing test does not hide the ones after it; any failure fails the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Each stage's time since the start, for the figures in the README.
+stage() { printf '== %s: %d:%02d\n' "$1" $((SECONDS / 60)) $((SECONDS % 60)); }
 bash scripts/install-deps.sh test
+stage "packages installed"
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVIK_WINDOWS_TESTS=ON -DSORVIK_FUZZ_TESTS=ON
 cmake --build build -j"$(nproc)"
-ctest --test-dir build -j2 --output-on-failure 2>&1 | tee build/ctest.log || true
+stage "build/ built"
+# The sanitizers' build is made while the first run's tests mostly wait on
+# the screen and on the programs they drive; at a lower priority, so that
+# it takes only the time they leave.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVIK_SANITIZE=ON >build-asan.configure.log
+nice -n 15 cmake --build build-asan -j"$(nproc)" >build-asan.build.log 2>&1 &
+asan_build=$!
+# Most tests wait far more than they compute (a display, a program driven as
+# a person would), so a run takes one more test than there are cores.
+jobs=$(($(nproc) + 1))
+ctest --test-dir build -j"$jobs" --output-on-failure 2>&1 | tee build/ctest.log || true
+stage "build/ tested"
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVIK_SANITIZE=ON
-cmake --build build-asan -j"$(nproc)"
+if ! wait "$asan_build"; then
+  tail -n 40 build-asan.build.log >&2
+  echo "the sanitizers' build failed (see build-asan.build.log)" >&2
+fi
+stage "build-asan/ built"
 # No leak check: at exit, memory is still held on purpose by the client
 # library (loaded once, never unloaded: the embedded engine does not survive
 # it) and by threads of Qt's platform plugins that are not ours to join, and
 # which of those LeakSanitizer sees varies from one machine to the next.
 # Every other error of either sanitizer ends the process and fails its test.
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan -j2 --output-on-failure --timeout 600 2>&1 | tee build-asan/ctest.log || true
+  ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 600 2>&1 | tee build-asan/ctest.log || true
+stage "build-asan/ tested"
 
 # An observation about the emulator, not a test (it says what it saw).
 [ ! -d build/wine-equipment-x86 ] || bash tests/wine32/default_cpu_model.sh build

@@ -5,9 +5,12 @@
 #     that certificate, and the zip holds the signed x86 program;
 #   - the signed programs run under Wine (the x64 one through a whole
 #     repair, the x86 one under 32-bit Wine to its own end without a list);
-#   - an unsigned build after it, in the same folder, is unsigned again and
+#   - an unsigned build after it, in the same folders, is unsigned again and
 #     the same zip, byte for byte, as the one scripts/build-windows.sh made
-#     in dist/ (the program is linked anew, not left signed).
+#     in dist/ before (the program is linked anew, not left signed).
+# It signs what scripts/build-windows.sh built in this tree, as a vendor
+# would, and leaves it unsigned again: nothing else may use the programs
+# meanwhile. FOLDER takes the key, and dist/ as it was before.
 # The Wine runs need what CTest gives the scenarios (MAKE_CACHE and the
 # equipment folders, WINE_EQUIPMENT_X64 and WINE_EQUIPMENT_X86).
 #   usage: scripts/windows/check_signing.sh FOLDER
@@ -15,9 +18,12 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 : "${MAKE_CACHE:?}" "${WINE_EQUIPMENT_X64:?}" "${WINE_EQUIPMENT_X86:?}"
 folder=$1
+builds=${SORVIK_WIN_BUILDS:-$PWD}
+[ -f "$builds/dist/SHA256SUMS" ] || { echo "no $builds/dist/SHA256SUMS: run scripts/build-windows.sh first" >&2; exit 1; }
 rm -rf "$folder"
 mkdir -p "$folder/key"
 key=$folder/key
+cp -a "$builds/dist" "$folder/dist-unsigned"
 
 # The password has a blank and ends in a line end, as a file an editor saved does.
 printf 'throwaway pass\n' >"$key/password"
@@ -30,7 +36,7 @@ rm "$key/key.pem"
 build() {
   local log=$1
   shift
-  if ! env "$@" SORVIK_WIN_BUILDS="$folder" bash scripts/build-windows.sh >"$log" 2>&1; then
+  if ! env "$@" bash scripts/build-windows.sh >"$log" 2>&1; then
     tail -n 30 "$log" >&2
     echo "the build failed (see $log)" >&2
     exit 1
@@ -42,25 +48,25 @@ verify() {
 
 build "$folder/signed.log" SORVIK_SIGN_PKCS12="$key/signer.p12" SORVIK_SIGN_PASSWORD_FILE="$key/password"
 for target in x64 x86; do
-  exe=$folder/build-win-$target/Sorvik.exe
+  exe=$builds/build-win-$target/Sorvik.exe
   verify "$exe" || { cat "$exe.verify" >&2; echo "$exe: the signature does not verify" >&2; exit 1; }
   grep -q 'Subject: /CN=Brindle throwaway test signer/O=Brindle' "$exe.verify" ||
     { cat "$exe.verify" >&2; echo "$exe is not signed by the throwaway certificate" >&2; exit 1; }
   echo "$exe: signature verified"
 done
-zip=$(ls "$folder"/dist/Sorvik-*-windows-x86.zip)
-cmp <(unzip -p "$zip" Sorvik.exe) "$folder/build-win-x86/Sorvik.exe" ||
+zip=$(ls "$builds"/dist/Sorvik-*-windows-x86.zip)
+cmp <(unzip -p "$zip" Sorvik.exe) "$builds/build-win-x86/Sorvik.exe" ||
   { echo "the zip does not hold the signed program" >&2; exit 1; }
 
-SORVIK=$folder/build-win-x64/Sorvik.exe WINE_EQUIPMENT=$WINE_EQUIPMENT_X64 bash tests/scenarios/run.sh wine repair
-SORVIK=$folder/build-win-x86/Sorvik.exe WINE_EQUIPMENT=$WINE_EQUIPMENT_X86 bash tests/scenarios/run.sh wine32 no_list
+SORVIK=$builds/build-win-x64/Sorvik.exe WINE_EQUIPMENT=$WINE_EQUIPMENT_X64 bash tests/scenarios/run.sh wine repair
+SORVIK=$builds/build-win-x86/Sorvik.exe WINE_EQUIPMENT=$WINE_EQUIPMENT_X86 bash tests/scenarios/run.sh wine32 no_list
 echo "the signed programs run under Wine"
 
 build "$folder/unsigned.log" -u SORVIK_SIGN_PKCS12
-exe=$folder/build-win-x86/Sorvik.exe
+exe=$builds/build-win-x86/Sorvik.exe
 if verify "$exe" || grep -q 'Signer #0' "$exe.verify"; then
   echo "$exe still carries a signature after an unsigned build" >&2; exit 1
 fi
-cmp "$(ls dist/Sorvik-*-windows-x86.zip)" "$folder/dist/${zip##*/}" ||
-  { echo "the unsigned zip after a signed build differs from dist/'s" >&2; exit 1; }
-echo "an unsigned build after it is unsigned and the same zip as dist/'s"
+diff -r "$folder/dist-unsigned" "$builds/dist" ||
+  { echo "the unsigned release after a signed build differs from the one before it" >&2; exit 1; }
+echo "an unsigned build after it is unsigned and the same release as before"

@@ -9,6 +9,9 @@
 #   - builds the shim that covers QEMU's gaps into OUT, as lib/i386-linux-gnu/qemu_gaps.so.
 # Runs as root (or through sudo); every step is skipped when already done.
 #   usage: tests/wine32/setup.sh OUT   (tests/wine/equipment.sh x86 runs it)
+#          tests/wine32/setup.sh --system   the packages and the binfmt entry
+#                                 only (scripts/install-deps.sh runs it, so
+#                                 that no test installs packages)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -61,10 +64,11 @@ apt_install wine32:i386
 if ! apt_installed libfbclient2:i386 || ! apt_installed firebird3.0-server-core:i386; then
   echo "Installing: libfbclient2:i386 firebird3.0-server-core:i386"
   [ "$APT_UPDATED" -eq 1 ] || apt_update
-  "${APT_SUDO[@]}" apt-get install -y -qq --no-install-recommends \
+  "${APT_SUDO[@]}" apt-get "${APT_WAIT[@]}" install -y -qq --no-install-recommends \
     -o 'Dpkg::Options::=--path-exclude=/usr/share/lintian/overrides/*' \
     libib-util:i386 libfbclient2:i386 firebird3.0-server-core:i386
 fi
+[ "$out" != --system ] || exit 0
 
 # What winegcc -m32 needs to build the bridge, without the i386 development
 # packages: those would pull libc6-dev:i386, which must match the amd64
