@@ -90,9 +90,7 @@ bool TdmUpdateCacheCleaner::RemoveUpdate(const QString &AUpdateID)
 {
     // An ID that the connection's code page cannot carry would arrive as some
     // other ID, and could delete another update's rows: refuse it whole.
-    try {
-        EncodeForConnection(AUpdateID);
-    } catch (const EIBClientError &) {
+    if (!EncodeForConnection(AUpdateID)) {
         const QString message = QStringLiteral("The update ID [") + AUpdateID +
                                 QStringLiteral("] cannot be sent to the database in its code page; nothing of it "
                                                "was removed.");

@@ -291,7 +291,8 @@ FileIdentity TfrmSorvikMain::BackUpUpdateCache()
 {
     // A folder whose path the client would read as another one is refused
     // before anything is copied (DatabasePathForClient says why).
-    DatabasePathForClient(UpdateCachePath);
+    if (!DatabasePathForClient(UpdateCachePath))
+        throw UnsendableDatabasePath(UpdateCachePath);
 
     // The record of the repair must outlast a power loss as the repair does.
     PutRunLogOnDisk();

@@ -45,14 +45,16 @@ QByteArray BuildDpb(const QStringList &params)
 
 } // namespace
 
-QByteArray DatabasePathForClient(const QString &path)
+std::optional<QByteArray> DatabasePathForClient(const QString &path)
 {
-    const std::optional<QByteArray> bytes = FileNameInCodePage(path);
-    if (!bytes)
-        throw EIBClientError(
-            QStringLiteral("The database name [%1] cannot be sent to the database client in the system's code page.")
-                .arg(path));
-    return *bytes;
+    return FileNameInCodePage(path);
+}
+
+EIBClientError UnsendableDatabasePath(const QString &path)
+{
+    return EIBClientError(
+        QStringLiteral("The database name [%1] cannot be sent to the database client in the system's code page.")
+            .arg(path));
 }
 
 TIBDatabase::~TIBDatabase()
@@ -69,7 +71,10 @@ void TIBDatabase::Open(const AttachCheck &check)
         return;
     const IBClientLibrary &client = IBClient();
     const QByteArray dpb = BuildDpb(m_params);
-    const QByteArray path = DatabasePathForClient(m_databaseName);
+    const std::optional<QByteArray> sendable = DatabasePathForClient(m_databaseName);
+    if (!sendable)
+        throw UnsendableDatabasePath(m_databaseName);
+    const QByteArray &path = *sendable;
     if (path.size() > 32767)
         throw EIBClientError(QStringLiteral("The database name is too long."));
 

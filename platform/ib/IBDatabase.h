@@ -6,14 +6,17 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TIBTransaction;
 
-// `path` as the client is handed it. Throws EIBClientError naming the path
-// when the bytes would name another file (on Windows: a character that the
-// ANSI code page lacks), so it can be checked before anything else is done.
-QByteArray DatabasePathForClient(const QString &path);
+// `path` as the client is handed it, or nothing when those bytes would name
+// another file (on Windows: a character that the ANSI code page lacks), so
+// that it can be asked before anything else is done.
+std::optional<QByteArray> DatabasePathForClient(const QString &path);
+// The refusal of such a path, naming it.
+EIBClientError UnsendableDatabasePath(const QString &path);
 
 // One attachment to a database file, in the manner of the classic component:
 // set DatabaseName and Params, then Open. Non-copyable; the destructor detaches

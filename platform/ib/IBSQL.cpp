@@ -10,12 +10,9 @@
 
 #include <optional>
 
-QByteArray EncodeForConnection(const QString &text)
+std::optional<QByteArray> EncodeForConnection(const QString &text)
 {
-    std::optional<QByteArray> bytes = ToCodePageExactly(text);
-    if (!bytes)
-        throw EIBClientError(QStringLiteral("The text cannot be written in the system's code page: %1").arg(text));
-    return *bytes;
+    return ToCodePageExactly(text);
 }
 
 void TIBSQL::ExecQuery()
@@ -24,7 +21,10 @@ void TIBSQL::ExecQuery()
         throw EIBClientError(QStringLiteral("Database not open."));
     if (!m_transaction || !m_transaction->InTransaction())
         throw EIBClientError(QStringLiteral("Transaction not active."));
-    const QByteArray text = EncodeForConnection(Text());
+    const std::optional<QByteArray> sendable = EncodeForConnection(Text());
+    if (!sendable)
+        throw EIBClientError(QStringLiteral("The text cannot be written in the system's code page: %1").arg(Text()));
+    const QByteArray &text = *sendable;
     if (text.trimmed().isEmpty())
         throw EIBClientError(QStringLiteral("Empty query."));
 

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class TIBDatabase;
 class TIBTransaction;
@@ -41,7 +42,7 @@ private:
 };
 
 // The bytes that travel for `text` on a connection without a character set: the
-// system's code page. Throws EIBClientError for text that the code page cannot
-// hold, or that holds U+FFFD (what a decoder put where it could not read its
-// input), since either would reach the engine as something other than was meant.
-QByteArray EncodeForConnection(const QString &text);
+// system's code page. Nothing for text that the code page cannot hold, or that
+// holds U+FFFD (what a decoder put where it could not read its input), since
+// either would reach the engine as something other than was meant.
+std::optional<QByteArray> EncodeForConnection(const QString &text);
