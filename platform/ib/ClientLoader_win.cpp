@@ -2,6 +2,7 @@
 
 #include "platform/ib/IBErrors.h"
 #include "platform/system/ProgramFile.h"
+#include "platform/system/SystemError.h"
 #include "platform/system/Win32Path.h"
 
 #include <QDir>
@@ -13,18 +14,6 @@
 const char *const DefaultClientLibraryName = "gds32.dll";
 
 namespace {
-
-QString SystemMessage(DWORD error)
-{
-    wchar_t *text = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, error, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-    QString message = length ? QString::fromWCharArray(text, static_cast<int>(length)).trimmed()
-                             : QStringLiteral("error %1").arg(error);
-    LocalFree(text);
-    return message;
-}
 
 // What the PE header of `path` says it was built for, in bits; 0 when it
 // cannot tell.
@@ -76,7 +65,7 @@ ClientModule OpenClientModule(const QString &name)
         const QString reason = error == ERROR_BAD_EXE_FORMAT && theirs != 0 && theirs != ours
                                    ? QStringLiteral("%1 is not a %2-bit library (it is a %3-bit one).")
                                          .arg(shown).arg(ours).arg(theirs)
-                                   : SystemMessage(error);
+                                   : SystemErrorText(static_cast<int>(error));
         throw EIBClientError(
             QStringLiteral("The database client library \"%1\" could not be loaded: %2").arg(shown, reason));
     }

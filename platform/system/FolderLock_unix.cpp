@@ -10,7 +10,7 @@
 namespace {
 SystemError Failed(const char *call, const QString &folder, int error)
 {
-    const QString reason = QString::fromLocal8Bit(std::strerror(error));
+    const QString reason = SystemErrorText(error);
     return SystemError(QString::fromLatin1(call), folder, reason, folder + QStringLiteral(": ") + reason);
 }
 } // namespace

@@ -63,7 +63,7 @@ SystemError CreateNamedGuard(const QString &name, GuardHandle &handle, bool &own
         fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         const QString file = QFile::decodeName(path);
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        const QString reason = SystemErrorText(errno);
         return SystemError(QStringLiteral("open"), file, reason, file + QStringLiteral(": ") + reason);
     }
     auto *record = new LockRecord{fd, false};

@@ -22,7 +22,7 @@ SystemError CreateNamedGuard(const QString &name, GuardHandle &handle, bool &own
     const DWORD error = GetLastError();
     handle = reinterpret_cast<GuardHandle>(h);
     if (h == nullptr)
-        return SystemError(QStringLiteral("CreateMutexW"), name, QStringLiteral("error %1").arg(error));
+        return SystemError(QStringLiteral("CreateMutexW"), name, SystemErrorText(static_cast<int>(error)));
     owned = error == ERROR_SUCCESS;
     return SystemError();
 }

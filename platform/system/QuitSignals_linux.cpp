@@ -68,7 +68,7 @@ int FirstOf(const std::vector<int> &arrived)
 SystemError Failed(const char *call, int error)
 {
     const QString name = QString::fromLatin1(call);
-    const QString reason = QString::fromLocal8Bit(std::strerror(error));
+    const QString reason = SystemErrorText(error);
     return SystemError(name, QString(), reason, QStringLiteral("%1 failed: %2").arg(name, reason));
 }
 

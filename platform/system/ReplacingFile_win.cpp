@@ -37,7 +37,7 @@ SystemError RenameReplacing(const QString &from, const QString &to)
             return SystemError();
         const DWORD error = GetLastError();
         if (attempt == 9 || (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED))
-            return SystemError(QStringLiteral("MoveFileExW"), from, qt_error_string(static_cast<int>(error)));
+            return SystemError(QStringLiteral("MoveFileExW"), from, SystemErrorText(static_cast<int>(error)));
         Sleep(50);
     }
 }

@@ -40,5 +40,9 @@ private:
 // as the failure of `call` on `path`.
 SystemError LastSystemError(const QString &call, const QString &path);
 
+// The system's own words for the error number `code` (an errno value; on
+// Windows a GetLastError() one), for a failure kept in another form.
+QString SystemErrorText(int code);
+
 // The last error of a Qt file, its errorString() the reason.
 SystemError FileError(const QString &call, const QFileDevice &file);

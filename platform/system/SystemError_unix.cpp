@@ -3,7 +3,12 @@
 #include <cerrno>
 #include <cstring>
 
+QString SystemErrorText(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
 SystemError LastSystemError(const QString &call, const QString &path)
 {
-    return SystemError(call, path, QString::fromLocal8Bit(std::strerror(errno)));
+    return SystemError(call, path, SystemErrorText(errno));
 }

@@ -2,7 +2,12 @@
 
 #include <windows.h>
 
+QString SystemErrorText(int code)
+{
+    return qt_error_string(code);
+}
+
 SystemError LastSystemError(const QString &call, const QString &path)
 {
-    return SystemError(call, path, qt_error_string(static_cast<int>(GetLastError())));
+    return SystemError(call, path, SystemErrorText(static_cast<int>(GetLastError())));
 }
