@@ -11,10 +11,10 @@ int main(int argc, char *argv[])
 {
     // Before any library is loaded, Qt's own included.
     RestrictLibrarySearch();
-    // The quit signals (SIGTERM, SIGINT, SIGHUP, ...) end the run as Close
-    // does. Taken over before any thread exists, so that every thread leaves
-    // them to the message loop; if that cannot be done, they keep their usual
-    // effect.
+    // The quit signals (SIGTERM, SIGINT, SIGHUP and the others QuitSignals.h
+    // lists) end the run as Close does. Taken over before any thread exists,
+    // so that every thread leaves them to the message loop; if that cannot be
+    // done, they keep their usual effect.
     if (const SystemError error = QuitSignals::Install(); !error.Ok())
         std::fprintf(stderr, "The quit signals keep their usual effect: %s\n",
                      error.Text().toUtf8().constData());
