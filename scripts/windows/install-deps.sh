@@ -20,6 +20,9 @@ packages=(
   osslsigncode openssl
   # What the release's tests unpack the zip with.
   unzip
+  # The corresponding source is the tree at its commit (git archive), and
+  # the release is checked again from a clone.
+  git
 )
 sources_file=/etc/apt/sources.list.d/sorvik-deb-src.sources
 
