@@ -10,13 +10,16 @@ import tempfile
 
 from results import ratio
 
-SCRIPT = '''set terminal pngcairo size 1200,420 font "DejaVu Sans,9"
+SCRIPT = '''set terminal pngcairo size 1200,480 font "DejaVu Sans,9"
 set output "{png}"
 set multiplot layout 1,3
 set logscale x
 set xlabel "listed updates"
-set key top left
+# Below each plot, where it covers no line and no bar.
+set key below
 set grid
+# Every axis from zero: a difference reads as large as it is.
+set yrange [0:*]
 set title "Time per update (wall clock)"
 set ylabel "ms"
 plot "{scaling}" using 1:2 with linespoints title "Sorvik", "" using 1:3 with linespoints title "bare loop", \\
@@ -49,16 +52,16 @@ def millions(text):
 
 
 def scaling_lines(r):
-    """Per size: times, CPU and millions of instructions per update of both contenders."""
-    last = {}
-    for section, case, who, value, _ in r.rows:
-        if section in ('scaling', 'scaling-cpu', 'instr'):
-            last.setdefault(case, {})[section, who] = value
+    """Per size: times, CPU and millions of instructions per update of both
+    contenders, each the median of its records, as the tables take them."""
+    sizes = {case for section in ('scaling', 'scaling-cpu', 'instr') for case in r.cases(section)}
     lines = []
-    for case in sorted(last, key=float):
-        got = last[case]
-        row = [got.get((s, who), 'NaN') for s in ('scaling', 'scaling-cpu') for who in ('sorvik', 'loop')]
-        row += [millions(got.get(('instr', who), '-')) for who in ('sorvik', 'loop')]
+    for case in sorted(sizes, key=float):
+        def median(section, who):
+            m = r.median(section, case, who)
+            return 'NaN' if m == '-' else m
+        row = [median(s, who) for s in ('scaling', 'scaling-cpu') for who in ('sorvik', 'loop')]
+        row += [millions(r.median('instr', case, who)) for who in ('sorvik', 'loop')]
         lines.append(' '.join([case] + row) + '\n')
     return lines
 

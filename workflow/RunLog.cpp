@@ -146,8 +146,10 @@ bool TRunLog::MoveToFallback(const QByteArray &bytes)
 void TRunLog::Append(std::initializer_list<QStringView> parts)
 {
     // A repair logs 17 entries for every update: each is encoded straight
-    // into the one buffer that is written, CR LF included.
-    const QByteArray bytes = ToCodePageMarked(parts, LineEnd);
+    // into the one buffer that is written, CR LF included, the same buffer
+    // every time.
+    ToCodePageMarked(parts, LineEnd, m_entry);
+    const QByteArray &bytes = m_entry;
     ++m_count;
 
     if (!m_spoolFailed && !m_spool && !OpenSpool())
@@ -296,8 +298,9 @@ void AppendToRunLog(const QString &message)
 {
     if (!LogList)
         return;
-    const QString stamp = LogTimeStamp(CurrentLocalTime());
-    LogList->Append({u"[", stamp, u"] ", message});
+    QChar stamp[LogTimeStampMaxLength];
+    const qsizetype length = PutLogTimeStamp(CurrentLocalTime(), stamp);
+    LogList->Append({u"[", QStringView(stamp, length), u"] ", message});
 }
 
 QString RunLogFolder(const QString &programFolder)

@@ -132,6 +132,7 @@ private:
     bool m_spoolFailed = false;
     qint64 m_written = 0;  // bytes in the unfinished file, whole entries only
     QByteArray m_held;     // entries no unfinished file could take
+    QByteArray m_entry;    // the entry being written, its room kept for the next
     qsizetype m_count = 0; // entries since the run log began or was last saved
     QString m_fallbackLog; // the finished log a failed save wrote to the fallback folder
     // Last, so that it stops before the files it flushes are closed.

@@ -26,10 +26,11 @@ void BackgroundFlush::Watch(std::function<bool()> sync)
 
 void BackgroundFlush::Written()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_dirty)
+    if (m_dirty.load(std::memory_order_relaxed) || m_dirty.exchange(true))
         return;
-    m_dirty = true;
+    // Under the lock, so that the thread cannot miss it between looking at
+    // the flag and starting to wait.
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_changed.notify_all();
 }
 
@@ -40,6 +41,7 @@ void BackgroundFlush::Run()
         m_changed.wait(lock, [this] { return m_stop || (m_dirty && m_sync); });
         if (m_stop)
             return;
+        // Cleared before the flush: what is written during it is flushed next time.
         m_dirty = false;
         m_syncing = true;
         const std::function<bool()> sync = m_sync;

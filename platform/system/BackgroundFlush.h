@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -24,7 +25,9 @@ public:
     // once a flush through the one before has ended, so its file may be
     // closed afterwards.
     void Watch(std::function<bool()> sync);
-    // Something was written: flush it soon.
+    // Something was written: flush it soon. Called for every run-log entry:
+    // only the first write since the last flush takes the lock and wakes
+    // the thread (at most once per interval); the others set a flag.
     void Written();
 
 private:
@@ -34,7 +37,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::function<bool()> m_sync;
-    bool m_dirty = false;
+    std::atomic<bool> m_dirty{false};
     bool m_syncing = false;
     bool m_stop = false;
     std::thread m_thread;

@@ -7,13 +7,20 @@ namespace {
 
 std::optional<QByteArray> RoundTrip(QStringView text)
 {
-    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+    // Every statement of a repair and every ID are checked: the converters
+    // and the text read back are kept for the thread's life, so the only
+    // allocation is the bytes that are returned.
+    thread_local QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+    thread_local QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+    thread_local QString back;
+    encoder.resetState();
+    decoder.resetState();
     QByteArray bytes = encoder.encode(text);
     if (encoder.hasError())
         return std::nullopt;
-    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
-    const QString back = decoder.decode(bytes);
-    if (decoder.hasError() || back != text)
+    back.resize(decoder.requiredSpace(bytes.size()));
+    const QChar *end = decoder.appendToBuffer(back.data(), bytes);
+    if (decoder.hasError() || QStringView(back.constData(), end) != text)
         return std::nullopt;
     return bytes;
 }

@@ -29,8 +29,9 @@ std::optional<QByteArray> FileNameInCodePage(const QString &path);
 // reads afterwards: the run log.
 QByteArray ToCodePageMarked(const QString &text);
 
-// `parts` one after the other, then `end`, as ToCodePageMarked writes them:
-// for the run log's entries, which come hundreds a second. Where the code
-// page is UTF-8 (everywhere but Windows), which has every character, the
-// parts are encoded straight into the one buffer, never joined first.
-QByteArray ToCodePageMarked(std::initializer_list<QStringView> parts, QByteArrayView end);
+// `parts` one after the other, then `end`, as ToCodePageMarked writes them,
+// in place of what `into` held: for the run log's entries, which come
+// hundreds a second, each into the same buffer, whose room is kept. Where
+// the code page is UTF-8 (everywhere but Windows), which has every
+// character, the parts are encoded straight into it, never joined first.
+void ToCodePageMarked(std::initializer_list<QStringView> parts, QByteArrayView end, QByteArray &into);

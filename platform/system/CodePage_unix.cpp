@@ -10,7 +10,7 @@ std::optional<QByteArray> FileNameInCodePage(const QString &path)
     return QFile::encodeName(path);
 }
 
-QByteArray ToCodePageMarked(std::initializer_list<QStringView> parts, QByteArrayView end)
+void ToCodePageMarked(std::initializer_list<QStringView> parts, QByteArrayView end, QByteArray &into)
 {
     // Qt's System encoder, UTF-8 here too, goes through a temporary copy for
     // every piece it encodes; the UTF-8 one writes straight into the buffer.
@@ -18,11 +18,12 @@ QByteArray ToCodePageMarked(std::initializer_list<QStringView> parts, QByteArray
     qsizetype length = 0;
     for (QStringView part : parts)
         length += part.size();
-    QByteArray bytes(encoder.requiredSpace(length) + end.size(), Qt::Uninitialized);
-    char *out = bytes.data();
+    // resize() keeps the buffer's room: no allocation once it has held the
+    // longest entry so far.
+    into.resize(encoder.requiredSpace(length) + end.size());
+    char *out = into.data();
     for (QStringView part : parts)
         out = encoder.appendToBuffer(out, part);
     out = std::copy(end.begin(), end.end(), out);
-    bytes.truncate(out - bytes.constData());
-    return bytes;
+    into.resize(out - into.constData());
 }

@@ -6,14 +6,13 @@ std::optional<QByteArray> FileNameInCodePage(const QString &path)
     return ToCodePageExactly(path);
 }
 
-QByteArray ToCodePageMarked(std::initializer_list<QStringView> parts, QByteArrayView end)
+void ToCodePageMarked(std::initializer_list<QStringView> parts, QByteArrayView end, QByteArray &into)
 {
     // The ANSI code page would write a look-alike for a character it lacks:
     // the entry is checked whole.
     QString text;
     for (QStringView part : parts)
         text += part;
-    QByteArray bytes = ToCodePageMarked(text);
-    bytes.append(end);
-    return bytes;
+    into = ToCodePageMarked(text);
+    into.append(end);
 }

@@ -27,18 +27,35 @@ void PutDigits(QChar *&out, int value, int width)
 }
 } // namespace
 
-QString LogTimeStamp(const QTime &time)
+namespace {
+const QString &TimeSeparator()
+{
+    static const QString sep = LocaleTimeSeparator();
+    return sep;
+}
+
+QString InvalidLogTimeStamp(const QTime &time)
+{
+    // no clock gives one; kept as it always printed
+    const QString &sep = TimeSeparator();
+    return QString::asprintf("%02d", time.hour()) + sep + QString::asprintf("%02d", time.minute()) + sep +
+           QString::asprintf("%02d", time.second()) + sep + QString::asprintf("%03d", time.msec());
+}
+} // namespace
+
+qsizetype PutLogTimeStamp(const QTime &time, QChar *out)
 {
     // Every run-log entry carries one of these, 17 for each update removed:
     // written digit by digit, not through four formatted strings, which cost
     // more than the rest of the entry's logging together.
-    static const QString sep = LocaleTimeSeparator();
-    if (!time.isValid()) // no clock gives one; kept as it always printed
-        return QString::asprintf("%02d", time.hour()) + sep + QString::asprintf("%02d", time.minute()) + sep +
-               QString::asprintf("%02d", time.second()) + sep + QString::asprintf("%03d", time.msec());
-    QString stamp(9 + 3 * sep.size(), Qt::Uninitialized);
-    QChar *out = stamp.data();
-    const auto separate = [&out] {
+    const QString &sep = TimeSeparator();
+    if (!time.isValid() || 9 + 3 * sep.size() > LogTimeStampMaxLength) {
+        const QString stamp = InvalidLogTimeStamp(time).left(LogTimeStampMaxLength);
+        std::copy(stamp.cbegin(), stamp.cend(), out);
+        return stamp.size();
+    }
+    QChar *const begin = out;
+    const auto separate = [&out, &sep] {
         std::copy(sep.cbegin(), sep.cend(), out);
         out += sep.size();
     };
@@ -49,7 +66,15 @@ QString LogTimeStamp(const QTime &time)
     PutDigits(out, time.second(), 2);
     separate();
     PutDigits(out, time.msec(), 3);
-    return stamp;
+    return out - begin;
+}
+
+QString LogTimeStamp(const QTime &time)
+{
+    if (!time.isValid())
+        return InvalidLogTimeStamp(time);
+    QChar stamp[LogTimeStampMaxLength];
+    return QString(stamp, PutLogTimeStamp(time, stamp));
 }
 
 QString LocaleTimeSeparator()

@@ -10,6 +10,11 @@ QString FileDateStamp(const QDate &date);
 QString FileTimeStamp(const QTime &time);
 // "hh:nn:ss:zzz" where each colon is the locale's time separator.
 QString LogTimeStamp(const QTime &time);
+// The same, written to `out` (room for LogTimeStampMaxLength characters)
+// without a string of its own; returns the characters written. For the run
+// log, where every entry carries one.
+qsizetype PutLogTimeStamp(const QTime &time, QChar *out);
+constexpr qsizetype LogTimeStampMaxLength = 64;
 
 // The separator between hours and minutes in the user's locale (":" on most systems).
 QString LocaleTimeSeparator();

@@ -23,7 +23,24 @@ TApplicationEvents::~TApplicationEvents()
         app->m_events.erase(std::remove(app->m_events.begin(), app->m_events.end(), this), app->m_events.end());
 }
 
-SorvikApplication::SorvikApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+namespace {
+// Read by Qt's X11 platform when the application object is made, so set
+// before. A repair repaints the progress bar's strip a few hundred times
+// while it holds the message loop; through shared memory the X11 platform
+// has to wait for the X server to finish with the previous picture before
+// each of them (a round trip, and the event thread woken for its answer).
+// Sent over the connection instead, a strip is a few kilobytes and nothing
+// waits. The few whole paints of the window cost a copy more. A person's
+// own setting of it is left as it is. (Other platforms never read it.)
+int &WithoutSharedPaintMemory(int &argc)
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    return argc;
+}
+} // namespace
+
+SorvikApplication::SorvikApplication(int &argc, char **argv) : QApplication(WithoutSharedPaintMemory(argc), argv) {}
 
 SorvikApplication::~SorvikApplication() = default;
 
