@@ -24,6 +24,8 @@ test=(
   firebird3.0-utils
   xvfb xauth openbox xdotool x11-utils imagemagick time
   clang libclang-rt-14-dev
+  # The definitions the code-page scenarios make their Wine locales from.
+  locales
 )
 # The benchmarks: the program driven as the end-to-end tests drive it, the
 # peer checks, the instruction counts, the report and its picture.
