@@ -13,22 +13,40 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 
-// Whether process `pid` has a file in `folder` open for writing: a named one,
-// or a nameless one ("/folder/#1234 (deleted)").
-bool WritesInto(qint64 pid, const QString &folder)
+// Whether process `pid` has a file in `folder` open for writing (a named
+// one, or a nameless one: "/folder/#1234 (deleted)") and holds it as its
+// writer does (its flock, in /proc/locks). A copy stopped before it holds the
+// file is one that a sweep may take, and that makes another file.
+bool HoldsFileIn(qint64 pid, const QString &folder)
 {
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray held = locks.readAll();
     const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
     for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QByteArray link = QFile::encodeName(fds + QLatin1Char('/') + fd);
         char target[4096];
-        const ssize_t n = ::readlink(QFile::encodeName(fds + QLatin1Char('/') + fd).constData(), target, sizeof target);
+        const ssize_t n = ::readlink(link.constData(), target, sizeof target);
         const QString path = n > 0 ? QFile::decodeName(QByteArray(target, n)) : QString();
-        if (path.startsWith(folder + QLatin1Char('/')) && !path.endsWith(QStringLiteral("/Updatecache.fdb")))
-            return true;
+        if (!path.startsWith(folder + QLatin1Char('/')) || path.endsWith(QStringLiteral("/Updatecache.fdb")))
+            continue;
+        struct stat file {};
+        if (::stat(link.constData(), &file) != 0)
+            continue;
+        // "1: FLOCK  ADVISORY  WRITE 1234 fd:01:5678 0 EOF"
+        const QByteArray mine = " " + QByteArray::number(pid) + " ";
+        const QByteArray inode = ":" + QByteArray::number(static_cast<qulonglong>(file.st_ino)) + " ";
+        for (const QByteArray &line : held.split('\n')) {
+            if (line.contains(" FLOCK ") && line.contains(mine) && line.contains(inode))
+                return true;
+        }
     }
     return false;
 }
@@ -70,9 +88,9 @@ protected:
         copy.start(QStringLiteral(SORVIK_HOLDER), arguments);
         ASSERT_TRUE(copy.waitForStarted());
         const QDeadlineTimer deadline(10000);
-        while (!WritesInto(copy.processId(), dir.path())) {
+        while (!HoldsFileIn(copy.processId(), dir.path())) {
             ASSERT_FALSE(deadline.hasExpired() || copy.waitForFinished(0))
-                << "the copy never opened its temporary file: " << copy.readAll().toStdString();
+                << "the copy never opened and held its temporary file: " << copy.readAll().toStdString();
             QThread::usleep(200);
         }
         ASSERT_EQ(::kill(static_cast<pid_t>(copy.processId()), SIGSTOP), 0);
