@@ -118,11 +118,6 @@ press_ok() {
     e2e_poll -i 0 "${3:-8}" "box '$2' still open after Enter" _press_and_see "$1" Return _box_gone "$1" "$2"
 }
 
-_box_gone() {
-    _e2e_find_windows "$SORVIK_PID" "$2"
-    [[ " $REPLY " != *" $1 "* ]]
-}
-
 # _press_and_see WINDOW KEY COMMAND... : presses KEY in WINDOW, then gives
 # COMMAND a second to come true.
 _press_and_see() {

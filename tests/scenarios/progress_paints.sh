@@ -6,10 +6,8 @@
 
 # Without an index every DELETE scans its table: the run lasts long enough
 # for several pictures.
-make_cache --files 20 --no-index --generate K 1000 KEEP
-ids=()
-for ((i = 1; i <= 1000; i++)); do ids+=("K$i"); done
-write_list "${ids[@]}"
+make_long_cache 1000 20
+write_list "${LONG_IDS[@]}"
 CACHE=$PRODUCT/db/Updatecache.fdb
 
 start_sorvik
