@@ -68,12 +68,27 @@ cp "$SORVIK" "$PRODUCT/Sorvik.exe"
 SHOWN_CACHE=${WIN_PRODUCT}db\\Updatecache.fdb
 . "$(dirname "${BASH_SOURCE[0]}")/product.sh"
 
+# Once a Windows program has ended, the wineserver gives its Unix process
+# half a second to finish exiting and then kills it (SIGKILL, 137), whatever
+# it ended with; on a loaded machine, and in emulation, that Unix exit can
+# take longer. The program's process records the status it ends with
+# (tests/wine/exit_record.c, preloaded), which then counts (e2e_wait_exit).
+EXIT_RECORDER=$WINE_EQUIPMENT/\$LIB/exit_record.so
+[[ -f $WINE_EQUIPMENT/lib/x86_64-linux-gnu/exit_record.so ]] ||
+    e2e_fail "no exit recorder in $WINE_EQUIPMENT: run tests/wine/equipment.sh"
+export E2E_EXIT_RECORDS=$E2E_TMP/exits
+mkdir -p "$E2E_EXIT_RECORDS"
+# Runs COMMAND... with the recorder preloaded.
+_with_exit_record() {
+    LD_PRELOAD=$EXIT_RECORDER "$@"
+}
+
 # Starts the program as Explorer would, by its Windows path, from the
 # product folder or the working directory CWD, with the arguments in the
 # array SORVIK_ARGS if any; sets SORVIK_PID (the Wine process, which owns the
 # program's windows).
 start_sorvik() {
-    (cd "${1:-$PRODUCT}" && exec "$WINE" "${WIN_PRODUCT}Sorvik.exe" ${SORVIK_ARGS[@]+"${SORVIK_ARGS[@]}"}) >"$E2E_TMP/sorvik.out" 2>&1 &
+    (cd "${1:-$PRODUCT}" && _with_exit_record exec "$WINE" "${WIN_PRODUCT}Sorvik.exe" ${SORVIK_ARGS[@]+"${SORVIK_ARGS[@]}"}) >"$E2E_TMP/sorvik.out" 2>&1 &
     SORVIK_PID=$!
     e2e_defer e2e_stop "$SORVIK_PID"
 }

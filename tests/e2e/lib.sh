@@ -198,6 +198,23 @@ e2e_wait_exit() {
     fi
     E2E_EXIT_CODE=0
     wait "$pid" || E2E_EXIT_CODE=$?
+    _e2e_recorded_exit "$pid"
+}
+
+# A driver may have its programs record the status they end with, each in a
+# file named by its process id in the folder E2E_EXIT_RECORDS, before their
+# own exit runs: where something outside kills a program for being slow in
+# that exit (the wineserver does, half a second after a Windows program has
+# ended, whatever it ended with), the status it ended with is the one that
+# counts, not the SIGKILL.
+_e2e_recorded_exit() {
+    local file=${E2E_EXIT_RECORDS:-}/$1 status=
+    [[ -n ${E2E_EXIT_RECORDS:-} && -f $file ]] || return 0
+    read -r status <"$file" || true
+    rm -f "$file"
+    [[ $E2E_EXIT_CODE == 137 && $status =~ ^[0-9]+$ ]] || return 0
+    printf 'e2e: process %s ended with %s and was killed while its exit ran; %s counts\n' "$1" "$status" "$status" >&2
+    E2E_EXIT_CODE=$status
 }
 
 e2e_expect_exit() {
