@@ -22,8 +22,9 @@ repair_box() {
     read -r fx fy _ _ <<<"$REPLY"
     xdotool mousemove $((fx + 100)) $((fy + 8)) click 1
     # Nothing to wait on: the window manager's answer to the click is what is
-    # checked, and a right answer changes nothing.
-    sleep 0.5
+    # checked, and a right answer changes nothing (a slower driver takes longer
+    # to give a wrong one).
+    sleep "$(e2e_scaled 0.5)"
     e2e_expect_stacked_above "$box" "$window"
     e2e_expect_drawn "$box" "$title-after-click"
     e2e_press "$box" Return

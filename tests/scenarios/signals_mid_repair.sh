@@ -27,7 +27,7 @@ for sig in "${signals[@]}"; do
     box=$(e2e_wait_window "$SORVIK_PID" Error 30)
     # Nothing to wait on: what is checked is that the program does not end by
     # itself while its box waits.
-    sleep 1
+    sleep "$(e2e_scaled 1)"
     _e2e_ended "$SORVIK_PID" && e2e_fail "SIG$sig: the program ended before the box was answered"
     e2e_expect_stacked_above "$box" "$window"
     e2e_press "$box" Return

@@ -80,7 +80,7 @@ start_sorvik
 window=$(ready_window)
 kill -s PIPE "$SORVIK_PID"
 # Nothing to wait on: what is checked is that the program does not end.
-sleep 1
+sleep "$(e2e_scaled 1)"
 _e2e_ended "$SORVIK_PID" && e2e_fail "SIGPIPE ended the program"
 [[ -n $(windows_now "$TITLE") ]] || e2e_fail "SIGPIPE closed the window"
 e2e_press "$window" Escape
@@ -98,7 +98,7 @@ kill -s TERM "$SORVIK_PID"
 sleep 0.3
 kill -s HUP "$SORVIK_PID"
 # Nothing to wait on: what is checked is that the box stays.
-sleep 1
+sleep "$(e2e_scaled 1)"
 [[ -n $(windows_now Information) ]] || e2e_fail "SIGTERM took the outcome box away before OK"
 e2e_press "$box" Return
 ended_in_order "SIGTERM and SIGHUP while the box waits" "Done." "Closing the application on SIGTERM."
