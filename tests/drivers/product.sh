@@ -71,6 +71,23 @@ expect_update() {
     done
 }
 
+# No log/, and an empty db/: the product folder as before a first run.
+_no_runs_yet() {
+    rm -rf "$PRODUCT/db" "$PRODUCT/log"
+    mkdir -p "$PRODUCT/db"
+}
+
+# fresh_cache ID... : the product folder as before a first run, db/ holding
+# nothing but a new cache with rows for each ID, and the list naming each ID
+# but KEEP, the update a run must leave whole.
+fresh_cache() {
+    local id listed=()
+    _no_runs_yet
+    make_cache "$@"
+    for id in "$@"; do [[ $id == KEEP ]] || listed+=("$id"); done
+    write_list "${listed[@]}"
+}
+
 # make_long_cache COUNT FILES : a cache of the listed updates K1..KCOUNT
 # (FILES rows each in FILES_TO_COPY) and the unlisted KEEP, without an index:
 # every DELETE scans its table, so that a run lasts long enough to be caught
@@ -87,8 +104,7 @@ make_long_cache() {
 # The product folder as before a first run on the long cache: db/ holds the
 # cache as make_long_cache made it and nothing else, no log/, all of it listed.
 fresh_long_run() {
-    rm -rf "$PRODUCT/db" "$PRODUCT/log"
-    mkdir -p "$PRODUCT/db"
+    _no_runs_yet
     cp "$E2E_TMP/long.fdb" "$PRODUCT/db/Updatecache.fdb"
     write_list "${LONG_IDS[@]}"
 }

@@ -33,18 +33,11 @@ repair_box() {
     e2e_expect_exit "$SORVIK_PID" 0 15
 }
 
-fresh() {
-    rm -rf "$PRODUCT/db" "$PRODUCT/log"
-    mkdir -p "$PRODUCT/db"
-    make_cache A KEEP
-    write_list A
-}
-
-fresh
+fresh_cache A KEEP
 repair_box Information
 expect_log_entry last "Done."
 
-fresh
+fresh_cache A KEEP
 printf 'DROP TABLE UPDATE_LOG;\n' | isql-fb -q -u "$DB_USER" -p x "$PRODUCT/db/Updatecache.fdb"
 repair_box Error
 grep -qF "Table unknown" "$(log_file)" || e2e_fail "the missing table is not in the log"

@@ -20,10 +20,7 @@ reached_b() {
 
 for case in TERM TERM+HUP; do
     sig=${case%%+*}
-    rm -rf "$PRODUCT/db" "$PRODUCT/log"
-    mkdir -p "$PRODUCT/db"
-    make_cache A B C KEEP
-    write_list A B C
+    fresh_cache A B C KEEP
     export FIREBIRD=$ROOT FIREBIRD_LOCK=$E2E_TMP/fblock
 
     # The other attachment: changes B's row of UPDATE_CACHE and keeps it

@@ -9,13 +9,6 @@
 # drivers: linux
 CACHE=$PRODUCT/db/Updatecache.fdb
 
-fresh() {
-    rm -rf "$PRODUCT/db" "$PRODUCT/log"
-    mkdir -p "$PRODUCT/db"
-    make_cache A KEEP
-    write_list A
-}
-
 # ended_in_order WHAT LAST...: the checks that every orderly end passes; the
 # log's last entries must be LAST...
 ended_in_order() {
@@ -53,7 +46,7 @@ _stopped() {
 }
 
 for sig in TERM INT HUP QUIT USR1 USR2; do
-    fresh
+    fresh_cache A KEEP
     start_sorvik
     ready_window >/dev/null
     no_signal_taken_by_threads
@@ -64,7 +57,7 @@ done
 
 # Sent while the program is stopped, SIGTERM then SIGHUP wait together, and
 # the kernel hands them out lowest number first: SIGTERM is still named.
-fresh
+fresh_cache A KEEP
 start_sorvik
 ready_window >/dev/null
 kill -s STOP "$SORVIK_PID"
@@ -75,7 +68,7 @@ kill -s CONT "$SORVIK_PID"
 ended_in_order "SIGTERM and SIGHUP while stopped" "Runing the application." "Closing the application on SIGTERM."
 
 # SIGPIPE is no quit request: the window stays, and Esc ends the run as usual.
-fresh
+fresh_cache A KEEP
 start_sorvik
 window=$(ready_window)
 kill -s PIPE "$SORVIK_PID"
@@ -87,7 +80,7 @@ e2e_press "$window" Escape
 ended_in_order "Esc after SIGPIPE" "Runing the application."
 
 # The outcome box is up: the program stays until OK, then ends.
-fresh
+fresh_cache A KEEP
 start_sorvik
 window=$(ready_window)
 e2e_press "$window" alt+r
