@@ -4,7 +4,9 @@
 # x64 Sorvik.exe), MAKE_CACHE (the Linux fixture builder) and WINE_EQUIPMENT,
 # the folder that tests/wine/equipment.sh built: the Windows process that holds
 # the product's mutex, the client bridge standing in for gds32.dll, a reader
-# that follows a file as it grows, and the probes. tests/drivers/wine32.sh sets the 32-bit build's own before this one.
+# that follows a file as it grows, the probes and the recorder of the status
+# the program ends with. tests/drivers/wine32.sh sets the 32-bit build's own
+# before this one.
 : "${SORVIK:?}" "${MAKE_CACHE:?}" "${WINE_EQUIPMENT:?}"
 
 HOLDER=$WINE_EQUIPMENT/guard_holder.exe
