@@ -71,6 +71,109 @@ expect_update() {
     done
 }
 
+# No log/, and an empty db/: the product folder as before a first run.
+_no_runs_yet() {
+    rm -rf "$PRODUCT/db" "$PRODUCT/log"
+    mkdir -p "$PRODUCT/db"
+}
+
+# fresh_cache ID... : the product folder as before a first run, db/ holding
+# nothing but a new cache with rows for each ID, and the list naming each ID
+# but KEEP, the update a run must leave whole.
+fresh_cache() {
+    local id listed=()
+    _no_runs_yet
+    make_cache "$@"
+    for id in "$@"; do [[ $id == KEEP ]] || listed+=("$id"); done
+    write_list "${listed[@]}"
+}
+
+# make_long_cache COUNT FILES : a cache of the listed updates K1..KCOUNT
+# (FILES rows each in FILES_TO_COPY) and the unlisted KEEP, without an index:
+# every DELETE scans its table, so that a run lasts long enough to be caught
+# in the middle. Sets LONG_COUNT, LONG_FILES and LONG_IDS (K1..KCOUNT), and
+# keeps the cache as made for fresh_long_run.
+make_long_cache() {
+    local i
+    LONG_COUNT=$1 LONG_FILES=$2 LONG_IDS=()
+    make_cache --files "$LONG_FILES" --no-index --generate K "$LONG_COUNT" KEEP
+    cp "$PRODUCT/db/Updatecache.fdb" "$E2E_TMP/long.fdb"
+    for ((i = 1; i <= LONG_COUNT; i++)); do LONG_IDS+=("K$i"); done
+}
+
+# The product folder as before a first run on the long cache: db/ holds the
+# cache as make_long_cache made it and nothing else, no log/, all of it listed.
+fresh_long_run() {
+    _no_runs_yet
+    cp "$E2E_TMP/long.fdb" "$PRODUCT/db/Updatecache.fdb"
+    write_list "${LONG_IDS[@]}"
+}
+
+# long_updates_gone TABLE : how many of the long cache's listed updates are
+# gone from TABLE, after checking that they are exactly K1..Kn and that
+# every one still there is whole.
+long_updates_gone() {
+    local per out rows distinct first gone
+    per=$(rows_per_update "$1" "$LONG_FILES")
+    out=$(printf "SET HEADING OFF;\nSELECT COUNT(*), COUNT(DISTINCT UPDATE_ID), MIN(CAST(SUBSTRING(UPDATE_ID FROM 2) AS INTEGER)) FROM %s WHERE UPDATE_ID <> 'KEEP';\n" \
+        "$1" | cache_sql | tr -s ' \n' '  ')
+    read -r rows distinct first <<<"$out" || true
+    [[ $rows =~ ^[0-9]+$ && $distinct =~ ^[0-9]+$ ]] || e2e_fail "cannot read $1: $out"
+    ((rows == distinct * per)) || e2e_fail "$1 holds a partly removed update ($rows rows of $distinct updates)"
+    gone=$((LONG_COUNT - distinct))
+    # Nothing skipped, nothing beyond: the first one left is the one after those gone.
+    ((distinct == 0)) || [[ $first == "$((gone + 1))" ]] ||
+        e2e_fail "$1: $gone updates gone but the first one left is K$first"
+    printf '%s\n' "$gone"
+}
+
+# expect_long_run_left DONE WHAT : K1..KDONE are gone from every table, the
+# other listed updates and the unlisted one are whole.
+expect_long_run_left() {
+    local table gone
+    for table in "${UPDATE_CACHE_TABLES[@]}"; do
+        gone=$(long_updates_gone "$table")
+        ((gone == $1)) || e2e_fail "$2: $gone updates gone from $table, expected K1..K$1"
+    done
+    expect_update KEEP whole "$LONG_FILES"
+}
+
+# expect_long_run_stopped WHAT BY : the run on the long cache, stopped by BY
+# (as the log names it) in the middle, finished the update it was on, logged
+# the stop and the closing entry, and left the cache valid with exactly the
+# updates before the stop gone. Sets DONE_COUNT.
+expect_long_run_stopped() {
+    local what=$1 by=$2 next
+    DONE_COUNT=$(e2e_last_entries "$(log_file)" 3 | head -n 1 | sed -E 's/^Update no\. \[([0-9]+)\].*/\1/')
+    [[ $DONE_COUNT =~ ^[0-9]+$ ]] || e2e_fail "$what: no update line before the stop: $(e2e_last_entries "$(log_file)" 3)"
+    next=$((DONE_COUNT + 1))
+    expect_last_entries "$what" \
+        "Update no. [$DONE_COUNT] with ID [K$DONE_COUNT] - Successfully removed." \
+        "ERROR (EQuitRequested) with message: [Stopped by $by before update no. [$next] with ID [K$next].]." \
+        "Closing the application on $by."
+    ((DONE_COUNT > 0 && DONE_COUNT < LONG_COUNT)) ||
+        e2e_fail "$what: stopped after $DONE_COUNT updates; nothing was tested"
+    echo "$what: stopped after $DONE_COUNT of $LONG_COUNT updates"
+    e2e_validate_database "$PRODUCT/db/Updatecache.fdb" "$DB_USER"
+    expect_long_run_left "$DONE_COUNT" "$what"
+}
+
+# refuse_delete TABLE ID : a trigger of the cache's own refuses to delete
+# the rows of update ID from TABLE, with the engine's message "update ID is
+# pinned".
+refuse_delete() {
+    local id=${2//\'/\'\'}
+    cache_sql <<SQL
+CREATE EXCEPTION E_PINNED 'update $id is pinned';
+SET TERM ^ ;
+CREATE TRIGGER T_PIN FOR $1 BEFORE DELETE AS BEGIN
+  IF (OLD.UPDATE_ID = '$id') THEN EXCEPTION E_PINNED;
+END^
+SET TERM ; ^
+COMMIT;
+SQL
+}
+
 # The one run log file; fails unless there is exactly one.
 log_file() {
     local files=("$PRODUCT"/log/Sorvik_*.log)
@@ -209,6 +312,13 @@ hold_until_the_end() {
 windows_now() {
     _e2e_find_windows "$SORVIK_PID" "$1"
     printf '%s\n' "$REPLY"
+}
+
+# _box_gone BOX TITLE : true once this very box (window BOX) is no longer
+# among the program's visible windows titled TITLE.
+_box_gone() {
+    _e2e_find_windows "$SORVIK_PID" "$2"
+    [[ " $REPLY " != *" $1 "* ]]
 }
 
 # isql-fb on the cache with the statements on stdin. They go through a file:

@@ -4,7 +4,9 @@
 # x64 Sorvik.exe), MAKE_CACHE (the Linux fixture builder) and WINE_EQUIPMENT,
 # the folder that tests/wine/equipment.sh built: the Windows process that holds
 # the product's mutex, the client bridge standing in for gds32.dll, a reader
-# that follows a file as it grows, and the probes. tests/drivers/wine32.sh sets the 32-bit build's own before this one.
+# that follows a file as it grows, the probes and the recorder of the status
+# the program ends with. tests/drivers/wine32.sh sets the 32-bit build's own
+# before this one.
 : "${SORVIK:?}" "${MAKE_CACHE:?}" "${WINE_EQUIPMENT:?}"
 
 HOLDER=$WINE_EQUIPMENT/guard_holder.exe
@@ -68,12 +70,27 @@ cp "$SORVIK" "$PRODUCT/Sorvik.exe"
 SHOWN_CACHE=${WIN_PRODUCT}db\\Updatecache.fdb
 . "$(dirname "${BASH_SOURCE[0]}")/product.sh"
 
+# Once a Windows program has ended, the wineserver gives its Unix process
+# half a second to finish exiting and then kills it (SIGKILL, 137), whatever
+# it ended with; on a loaded machine, and in emulation, that Unix exit can
+# take longer. The program's process records the status it ends with
+# (tests/wine/exit_record.c, preloaded), which then counts (e2e_wait_exit).
+EXIT_RECORDER=$WINE_EQUIPMENT/\$LIB/exit_record.so
+[[ -f $WINE_EQUIPMENT/lib/x86_64-linux-gnu/exit_record.so ]] ||
+    e2e_fail "no exit recorder in $WINE_EQUIPMENT: run tests/wine/equipment.sh"
+export E2E_EXIT_RECORDS=$E2E_TMP/exits
+mkdir -p "$E2E_EXIT_RECORDS"
+# Runs COMMAND... with the recorder preloaded.
+_with_exit_record() {
+    LD_PRELOAD=$EXIT_RECORDER "$@"
+}
+
 # Starts the program as Explorer would, by its Windows path, from the
 # product folder or the working directory CWD, with the arguments in the
 # array SORVIK_ARGS if any; sets SORVIK_PID (the Wine process, which owns the
 # program's windows).
 start_sorvik() {
-    (cd "${1:-$PRODUCT}" && exec "$WINE" "${WIN_PRODUCT}Sorvik.exe" ${SORVIK_ARGS[@]+"${SORVIK_ARGS[@]}"}) >"$E2E_TMP/sorvik.out" 2>&1 &
+    (cd "${1:-$PRODUCT}" && _with_exit_record exec "$WINE" "${WIN_PRODUCT}Sorvik.exe" ${SORVIK_ARGS[@]+"${SORVIK_ARGS[@]}"}) >"$E2E_TMP/sorvik.out" 2>&1 &
     SORVIK_PID=$!
     e2e_defer e2e_stop "$SORVIK_PID"
 }
@@ -116,11 +133,6 @@ press_repair() {
 # another window.
 press_ok() {
     e2e_poll -i 0 "${3:-8}" "box '$2' still open after Enter" _press_and_see "$1" Return _box_gone "$1" "$2"
-}
-
-_box_gone() {
-    _e2e_find_windows "$SORVIK_PID" "$2"
-    [[ " $REPLY " != *" $1 "* ]]
 }
 
 # _press_and_see WINDOW KEY COMMAND... : presses KEY in WINDOW, then gives

@@ -35,6 +35,11 @@ export SORVIK_CACHE=${SORVIK_CACHE:-$HOME/.cache/sorvik}/wine32
 
 . "$_wine32_here/wine.sh"
 
+# The emulator's guest takes its preloads from QEMU_SET_ENV alone.
+_with_exit_record() {
+    QEMU_SET_ENV=$QEMU_SET_ENV:$EXIT_RECORDER "$@"
+}
+
 # winedbg hangs under the emulator, and Wine starts it for any unhandled
 # exception: a debugger that does not exist makes such a crash end the
 # program, which the test then sees.

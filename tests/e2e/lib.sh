@@ -72,6 +72,16 @@ e2e_poll() {
     done
 }
 
+# e2e_scaled SECONDS : prints SECONDS (up to three decimals) times the
+# driver's E2E_TIME_SCALE, for what cannot wait through e2e_poll: the limit
+# of a `timeout`, or the time given to something that must not happen.
+e2e_scaled() {
+    [[ $1 =~ ^([0-9]+)(\.([0-9]{1,3}))?$ ]] || e2e_fail "seconds must have at most three decimals, got '$1'"
+    local frac=${BASH_REMATCH[3]}000 ms
+    ms=$(((10#${BASH_REMATCH[1]} * 1000 + 10#${frac:0:3}) * ${E2E_TIME_SCALE:-1}))
+    printf '%d.%03d\n' $((ms / 1000)) $((ms % 1000))
+}
+
 # True once PID has ended, whether or not it has been reaped yet: an unreaped child
 # still answers kill -0, so its state letter is what tells.
 _e2e_ended() {
@@ -183,7 +193,7 @@ _e2e_no_window() {
 e2e_press() {
     local w=$1
     shift
-    timeout 5 xdotool windowactivate --sync "$w" || e2e_fail "could not activate window $w"
+    timeout "$(e2e_scaled 5)" xdotool windowactivate --sync "$w" || e2e_fail "could not activate window $w"
     xdotool key "$@" || e2e_fail "could not press $* in window $w"
 }
 
@@ -198,6 +208,23 @@ e2e_wait_exit() {
     fi
     E2E_EXIT_CODE=0
     wait "$pid" || E2E_EXIT_CODE=$?
+    _e2e_recorded_exit "$pid"
+}
+
+# A driver may have its programs record the status they end with, each in a
+# file named by its process id in the folder E2E_EXIT_RECORDS, before their
+# own exit runs: where something outside kills a program for being slow in
+# that exit (the wineserver does, half a second after a Windows program has
+# ended, whatever it ended with), the status it ended with is the one that
+# counts, not the SIGKILL.
+_e2e_recorded_exit() {
+    local file=${E2E_EXIT_RECORDS:-}/$1 status=
+    [[ -n ${E2E_EXIT_RECORDS:-} && -f $file ]] || return 0
+    read -r status <"$file" || true
+    rm -f "$file"
+    [[ $E2E_EXIT_CODE == 137 && $status =~ ^[0-9]+$ ]] || return 0
+    printf 'e2e: process %s ended with %s and was killed while its exit ran; %s counts\n' "$1" "$status" "$status" >&2
+    E2E_EXIT_CODE=$status
 }
 
 e2e_expect_exit() {
@@ -207,7 +234,7 @@ e2e_expect_exit() {
 }
 
 e2e_screenshot() {
-    timeout 10 import -window "$1" "$2" || e2e_fail "could not take a picture of window $1 into $2"
+    timeout "$(e2e_scaled 10)" import -window "$1" "$2" || e2e_fail "could not take a picture of window $1 into $2"
 }
 
 e2e_assert_file_contains() {
@@ -315,8 +342,9 @@ _e2e_active() {
 _e2e_stable_picture() {
     local w=$1 file=$2
     e2e_screenshot "$w" "$file"
-    # Still means the same for 0.2 s, not for the moment between two pictures.
-    sleep 0.2
+    # Still means the same for 0.2 s (longer on a slower driver), not for the
+    # moment between two pictures.
+    sleep "$(e2e_scaled 0.2)"
     e2e_poll -i 0.2 10 "window $w never stopped changing" _e2e_picture_again "$w" "$file"
     rm -f "$file.next.png"
 }

@@ -15,6 +15,22 @@ out=$( (e2e_poll -w 'echo " (why)"' 1 "never true" false) 2>&1) && e2e_fail "e2e
 started=${EPOCHREALTIME/[.,]/}
 E2E_TIME_SCALE=3 e2e_poll 1 '' false || true
 (( ${EPOCHREALTIME/[.,]/} - started >= 3000000 )) || e2e_fail "e2e_poll did not scale its deadline"
+# The scaled figure, for what cannot wait through e2e_poll.
+for case in "1 0.2 0.200" "4 0.2 0.800" "4 5 20.000" "3 1.05 3.150"; do
+    read -r scale given want <<<"$case"
+    got=$(E2E_TIME_SCALE=$scale e2e_scaled "$given")
+    [[ $got == "$want" ]] || e2e_fail "e2e_scaled $given at scale $scale gave $got, not $want"
+done
+
+# A process killed once it had recorded the status it ended with ended with
+# that status; one killed without a record, killed.
+export E2E_EXIT_RECORDS=$E2E_TMP/exits
+mkdir -p "$E2E_EXIT_RECORDS"
+bash -c 'echo 3 >"$E2E_EXIT_RECORDS/$$"; kill -KILL $$' &
+e2e_expect_exit $! 3 5
+bash -c 'kill -KILL $$' &
+e2e_expect_exit $! 137 5
+unset E2E_EXIT_RECORDS
 
 e2e_start_display
 [[ $(stat -c %a "$XDG_RUNTIME_DIR") == 700 ]] || e2e_fail "XDG_RUNTIME_DIR is not private"

@@ -22,8 +22,9 @@ repair_box() {
     read -r fx fy _ _ <<<"$REPLY"
     xdotool mousemove $((fx + 100)) $((fy + 8)) click 1
     # Nothing to wait on: the window manager's answer to the click is what is
-    # checked, and a right answer changes nothing.
-    sleep 0.5
+    # checked, and a right answer changes nothing (a slower driver takes longer
+    # to give a wrong one).
+    sleep "$(e2e_scaled 0.5)"
     e2e_expect_stacked_above "$box" "$window"
     e2e_expect_drawn "$box" "$title-after-click"
     e2e_press "$box" Return
@@ -32,18 +33,11 @@ repair_box() {
     e2e_expect_exit "$SORVIK_PID" 0 15
 }
 
-fresh() {
-    rm -rf "$PRODUCT/db" "$PRODUCT/log"
-    mkdir -p "$PRODUCT/db"
-    make_cache A KEEP
-    write_list A
-}
-
-fresh
+fresh_cache A KEEP
 repair_box Information
 expect_log_entry last "Done."
 
-fresh
+fresh_cache A KEEP
 printf 'DROP TABLE UPDATE_LOG;\n' | isql-fb -q -u "$DB_USER" -p x "$PRODUCT/db/Updatecache.fdb"
 repair_box Error
 grep -qF "Table unknown" "$(log_file)" || e2e_fail "the missing table is not in the log"

@@ -7,21 +7,8 @@
 # drivers: linux wine wine32
 
 provide_client
-COUNT=${KEYS_DURING_REPAIR_COUNT:-400}
-CACHE=$PRODUCT/db/Updatecache.fdb
-LAST=K$COUNT
-
-# Without an index every DELETE scans its table: the run lasts several
-# seconds. Built once, copied per case.
-make_cache --files 10 --no-index --generate K "$COUNT" KEEP
-cp "$CACHE" "$E2E_TMP/long.fdb"
-ids=()
-for ((i = 1; i <= COUNT; i++)); do ids+=("K$i"); done
-
-_outcome_box_gone() {
-    _e2e_find_windows "$SORVIK_PID" "$1"
-    [[ " $REPLY " != *" $2 "* ]]
-}
+make_long_cache "${KEYS_DURING_REPAIR_COUNT:-400}" 10
+LAST=K$LONG_COUNT
 
 # keys_case TITLE TRIGGER OVER LAST-ROWS [ENTRY]: the box titled TITLE ends
 # the run, which has logged OVER when it opens; with TRIGGER "pinned" the
@@ -30,21 +17,8 @@ _outcome_box_gone() {
 # ends with only once OK is pressed.
 keys_case() {
     local title=$1 trigger=$2 over=$3 last_rows=$4 entry=${5:-} window box
-    rm -rf "$PRODUCT/db" "$PRODUCT/log"
-    mkdir -p "$PRODUCT/db"
-    cp "$E2E_TMP/long.fdb" "$CACHE"
-    if [[ $trigger == pinned ]]; then
-        cache_sql <<SQL
-CREATE EXCEPTION E_PINNED 'the last update is pinned';
-SET TERM ^ ;
-CREATE TRIGGER T_PIN FOR UPDATE_DEPENDENCY BEFORE DELETE AS BEGIN
-  IF (OLD.UPDATE_ID = '$LAST') THEN EXCEPTION E_PINNED;
-END^
-SET TERM ; ^
-COMMIT;
-SQL
-    fi
-    write_list "${ids[@]}"
+    fresh_long_run
+    [[ $trigger != pinned ]] || refuse_delete UPDATE_DEPENDENCY "$LAST"
 
     start_sorvik
     window=$(ready_window)
@@ -52,7 +26,7 @@ SQL
     wait_updates_done 1 30
     # To the window that has the focus, busy with the run, as a person types.
     xdotool key Return Escape space
-    _updates_done "$COUNT" && e2e_fail "$title: the run was over before the keys were pressed"
+    _updates_done "$LONG_COUNT" && e2e_fail "$title: the run was over before the keys were pressed"
     [[ -z $(windows_now "$title") ]] || e2e_fail "$title: the box came before the keys were pressed"
     e2e_poll 120 "$title: the run did not end" grep -qsF "$over" "$PRODUCT"/log/*
     # shellcheck disable=SC2016 # expanded by e2e_poll when it gives up
@@ -60,7 +34,7 @@ SQL
         "$title: no box after the run; the program shows" _e2e_window_shown "$SORVIK_PID" "$title"
     box=${REPLY%% *}
     # Three seconds as the person counts them, not scaled.
-    E2E_TIME_SCALE=1 e2e_poll -i 0.1 3 '' _outcome_box_gone "$title" "$box" &&
+    E2E_TIME_SCALE=1 e2e_poll -i 0.1 3 '' _box_gone "$box" "$title" &&
         e2e_fail "$title: the box closed by itself; the log ends with '$(last_entry)'"
     if [[ -n $entry ]]; then
         [[ $(last_entry) != "$entry" ]] || e2e_fail "$title: '$entry' was logged before OK was pressed"
@@ -85,6 +59,6 @@ _last_entry_is() {
     [[ $(last_entry) == "$1" ]]
 }
 
-keys_case Information none "Update no. [$COUNT] with ID" 0 "Done."
+keys_case Information none "Update no. [$LONG_COUNT] with ID" 0 "Done."
 keys_case Error pinned "ERROR (EIBInterBaseError)" 1
 echo ok

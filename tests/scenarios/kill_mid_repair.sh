@@ -5,42 +5,9 @@
 # finishes the job.
 # drivers: linux
 
-COUNT=1000
-FILES=20
-CACHE=$PRODUCT/db/Updatecache.fdb
-
-# Without an index every DELETE scans its table: the run lasts long enough
-# (tens of seconds here) to be caught in the middle.
-make_cache --files "$FILES" --no-index --generate K "$COUNT" KEEP
-ids=()
-for ((i = 1; i <= COUNT; i++)); do ids+=("K$i"); done
-write_list "${ids[@]}"
-
-isql() {
-    isql-fb -q -u "$DB_USER" -p x "$CACHE" 2>&1
-}
-
-# How many listed updates are gone from TABLE, after checking that they are
-# exactly K1..Km and that every update still there is whole.
-removed_from() {
-    local table=$1 per out rows distinct maxgone
-    per=$(rows_per_update "$table" "$FILES")
-    out=$(printf "SET HEADING OFF;\nSELECT COUNT(*), COUNT(DISTINCT UPDATE_ID) FROM %s WHERE UPDATE_ID <> 'KEEP';\n" \
-        "$table" | isql | tr -s ' \n' '  ')
-    read -r rows distinct <<<"$out" || true
-    [[ $rows =~ ^[0-9]+$ && $distinct =~ ^[0-9]+$ ]] || e2e_fail "cannot read $table: $out"
-    ((rows == distinct * per)) || e2e_fail "$table holds a partly removed update ($rows rows of $distinct updates)"
-    # The highest-numbered update left out must be K(removed): nothing skipped, nothing beyond.
-    out=$(printf "SET HEADING OFF;\nSELECT MIN(CAST(SUBSTRING(UPDATE_ID FROM 2) AS INTEGER)) FROM %s WHERE UPDATE_ID <> 'KEEP';\n" \
-        "$table" | isql | tr -d ' \n')
-    local gone=$((COUNT - distinct))
-    if ((distinct > 0)); then
-        [[ $out =~ ^[0-9]+$ ]] || e2e_fail "cannot read $table: $out"
-        ((out == gone + 1)) || e2e_fail "$table: $gone updates gone but the first one left is K$out"
-    fi
-    printf '%s\n' "$gone"
-}
-
+# Tens of seconds of repair here.
+make_long_cache 1000 20
+write_list "${LONG_IDS[@]}"
 
 start_sorvik
 window=$(ready_window)
@@ -66,15 +33,19 @@ backups=("$PRODUCT/db/$BACKUP_NAME"*)
 backup=${backups[0]}
 cmp -s "$backup" "$E2E_TMP/cache.before" || e2e_fail "the backup differs from the cache as it was"
 
-e2e_validate_database "$CACHE" "$DB_USER"
+e2e_validate_database "$PRODUCT/db/Updatecache.fdb" "$DB_USER"
 gone=()
-for table in "${UPDATE_CACHE_TABLES[@]}"; do gone+=("$(removed_from "$table")"); done
+for table in "${UPDATE_CACHE_TABLES[@]}"; do gone+=("$(long_updates_gone "$table")"); done
 echo "removed per table after the kill: ${gone[*]}"
-# Steps run in list order, four tables per update: the tables done form one prefix.
-((gone[0] >= gone[1] && gone[1] >= gone[2] && gone[2] >= gone[3] && gone[3] >= gone[0] - 1)) ||
-    e2e_fail "the tables done are no prefix of the run: ${gone[*]}"
-((gone[3] > 0)) || e2e_fail "killed before a single update was removed; nothing was tested"
-((gone[0] < COUNT)) || e2e_fail "the repair finished before the kill; nothing was tested"
+# Steps run in list order, table after table of each update: the tables
+# done form one prefix of the run.
+last=$((${#gone[@]} - 1))
+for ((i = 1; i <= last; i++)); do
+    ((gone[i - 1] >= gone[i])) || e2e_fail "the tables done are no prefix of the run: ${gone[*]}"
+done
+((gone[last] >= gone[0] - 1)) || e2e_fail "the tables done are no prefix of the run: ${gone[*]}"
+((gone[last] > 0)) || e2e_fail "killed before a single update was removed; nothing was tested"
+((gone[0] < LONG_COUNT)) || e2e_fail "the repair finished before the kill; nothing was tested"
 # Every step is logged right after its commit: at most the one step the kill
 # cut between its commit and its entry is done but not logged.
 unlogged=0
@@ -85,7 +56,7 @@ for i in "${!UPDATE_CACHE_TABLES[@]}"; do
     unlogged=$((unlogged + gone[i] - logged))
 done
 ((unlogged <= 1)) || e2e_fail "$unlogged steps done without their entries"
-expect_update KEEP whole "$FILES"
+expect_update KEEP whole "$LONG_FILES"
 
 # The same list again: what is gone already deletes nothing, the rest goes.
 start_sorvik
@@ -98,10 +69,7 @@ e2e_press "$window" Escape
 e2e_expect_exit "$SORVIK_PID" 0 15
 
 expect_log_entry last "Done."
-e2e_validate_database "$CACHE" "$DB_USER"
-for table in "${UPDATE_CACHE_TABLES[@]}"; do
-    [[ $(removed_from "$table") == "$COUNT" ]] || e2e_fail "$table still holds listed updates"
-done
-expect_update KEEP whole "$FILES"
+e2e_validate_database "$PRODUCT/db/Updatecache.fdb" "$DB_USER"
+expect_long_run_left "$LONG_COUNT" "the second run"
 cmp -s "$backup" "$E2E_TMP/cache.before" || e2e_fail "the first backup changed"
 echo ok

@@ -20,10 +20,7 @@ reached_b() {
 
 for case in TERM TERM+HUP; do
     sig=${case%%+*}
-    rm -rf "$PRODUCT/db" "$PRODUCT/log"
-    mkdir -p "$PRODUCT/db"
-    make_cache A B C KEEP
-    write_list A B C
+    fresh_cache A B C KEEP
     export FIREBIRD=$ROOT FIREBIRD_LOCK=$E2E_TMP/fblock
 
     # The other attachment: changes B's row of UPDATE_CACHE and keeps it
@@ -45,13 +42,15 @@ for case in TERM TERM+HUP; do
     e2e_press "$window" alt+r
     # The repair reaches B's UPDATE_CACHE step and waits there.
     e2e_poll -i 0.1 20 "SIG$sig: the repair never reached B" reached_b
-    # Still there two seconds later: waiting for the lock, not working on.
-    sleep 2
+    # Still there two seconds later (longer on a slower driver): waiting for
+    # the lock, not working on.
+    sleep "$(e2e_scaled 2)"
     [[ $(e2e_last_entries "${unfinished[0]}" 1) == "Execute the SQL query." ]] ||
         e2e_fail "SIG$sig: the repair is not waiting at B's second step: $(e2e_last_entries "${unfinished[0]}" 3)"
     kill -s "$sig" "$SORVIK_PID"
     if [[ $case == *+* ]]; then
-        # The second signal while the first one's cancellation is pending.
+        # The second signal while the first one's cancellation is pending:
+        # within the program's own second, so not scaled.
         sleep 0.3
         kill -s "${case#*+}" "$SORVIK_PID"
     fi

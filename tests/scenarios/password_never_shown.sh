@@ -10,10 +10,8 @@ SECRET=$'e2e-S3cr3t-\'"%1;\u03a9'
 export SORVIK_DB_PASSWORD=$SECRET
 
 fresh() {
-    rm -rf "$PRODUCT/db" "$PRODUCT/log" "$PRODUCT/Sorvik.ini"
-    mkdir -p "$PRODUCT/db"
-    make_cache A B
-    write_list A B
+    rm -f "$PRODUCT/Sorvik.ini"
+    fresh_cache A B
 }
 
 no_secret() {

@@ -20,11 +20,8 @@ mount -o loop "$image" "$PRODUCT" || e2e_fail "cannot mount the image"
 e2e_defer umount "$PRODUCT"
 cp -a "$PRODUCT.made/." "$PRODUCT/"
 
-COUNT=1000
-make_cache --files 20 --no-index --generate K "$COUNT" KEEP
-ids=()
-for ((i = 1; i <= COUNT; i++)); do ids+=("K$i"); done
-write_list "${ids[@]}"
+make_long_cache 1000 20
+write_list "${LONG_IDS[@]}"
 
 # [hh:nn:ss:zzz] as milliseconds of the day.
 ms_of_day() {

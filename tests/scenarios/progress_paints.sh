@@ -6,10 +6,8 @@
 
 # Without an index every DELETE scans its table: the run lasts long enough
 # for several pictures.
-make_cache --files 20 --no-index --generate K 1000 KEEP
-ids=()
-for ((i = 1; i <= 1000; i++)); do ids+=("K$i"); done
-write_list "${ids[@]}"
+make_long_cache 1000 20
+write_list "${LONG_IDS[@]}"
 CACHE=$PRODUCT/db/Updatecache.fdb
 
 start_sorvik
@@ -23,7 +21,7 @@ repair_until_the_first_commit "$window" 60
 widths=()
 for shot in 1 2 3; do
     # Pictures some way apart in the run, whatever it has logged by then.
-    sleep 2
+    sleep "$(e2e_scaled 2)"
     kill -0 "$SORVIK_PID" 2>/dev/null || e2e_fail "the program ended during the repair"
     [[ -z $(windows_now Information) ]] || e2e_fail "the repair was over before the pictures were taken"
     import -window root "$E2E_TMP/shot$shot.png"

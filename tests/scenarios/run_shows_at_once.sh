@@ -12,10 +12,8 @@ steps_logged() {
 }
 
 # 2,000 updates, 8,000 steps: a step is far less than a pixel of the bar.
-make_cache --files 20 --no-index --generate K 2000 KEEP
-ids=()
-for ((i = 1; i <= 2000; i++)); do ids+=("K$i"); done
-write_list "${ids[@]}"
+make_long_cache 2000 20
+write_list "${LONG_IDS[@]}"
 start_sorvik
 window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
 wait_ready

@@ -44,10 +44,7 @@ second_run() {
 }
 
 for mode in embedded classic; do
-    rm -rf "$PRODUCT/db" "$PRODUCT/log"
-    mkdir -p "$PRODUCT/db"
-    make_cache A KEEP
-    write_list A
+    fresh_cache A KEEP
     if [[ $mode == classic ]]; then export FIREBIRD=$CLASSIC FIREBIRD_LOCK=$E2E_TMP/fblock; fi
 
     start_sorvik

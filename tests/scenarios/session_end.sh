@@ -34,9 +34,7 @@ ended_by() {
 }
 
 fresh_run() {
-    rm -rf "$PRODUCT/log" "$PRODUCT"/db/*
-    make_cache "$@"
-    write_list "$@"
+    fresh_cache "$@"
     start_sorvik
 }
 

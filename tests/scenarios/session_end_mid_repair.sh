@@ -8,34 +8,16 @@
 # the run stops after the update it is on and, before the answer, logs the
 # stop and the closing entry, finishes its run log and gives the guard back;
 # then the program ends with no box. Exactly the updates before the stop are
-# gone from all four tables.
+# gone from every table.
 # drivers: wine wine32
 . "$E2E_ROOT/tests/wine/session_end_helpers.sh"
 provide_client
 
-COUNT=${SESSION_END_COUNT:-1000}
-FILES=5
-CACHE=$PRODUCT/db/Updatecache.fdb
-
-# Without an index every DELETE scans its table: the run lasts long enough
-# to be caught in the middle. Built once, copied per run.
-make_cache --files "$FILES" --no-index --generate K "$COUNT" KEEP
-cp "$CACHE" "$E2E_TMP/long.fdb"
-ids=()
-for ((i = 1; i <= COUNT; i++)); do ids+=("K$i"); done
-
-# rows_left TABLE: "ROWS DISTINCT FIRST" of the listed updates still in TABLE,
-# FIRST being the lowest number among them.
-rows_left() {
-    printf "SET HEADING OFF;\nSELECT COUNT(*), COUNT(DISTINCT UPDATE_ID), MIN(CAST(SUBSTRING(UPDATE_ID FROM 2) AS INTEGER)) FROM %s WHERE UPDATE_ID <> 'KEEP';\n" \
-        "$1" | cache_sql | tr -s ' \n' '  ' | sed 's/^ //; s/ $//'
-}
+make_long_cache "${SESSION_END_COUNT:-1000}" 5
 
 # Starts a run on a fresh copy of the cache and presses Repair; sets WINDOW.
 start_repair() {
-    rm -rf "$PRODUCT/log" "$PRODUCT"/db/*
-    cp "$E2E_TMP/long.fdb" "$CACHE"
-    write_list "${ids[@]}"
+    fresh_long_run
     start_sorvik
     WINDOW=$(ready_window)
     expect_block_reasons "0 0" "$1, ready"
@@ -44,7 +26,7 @@ start_repair() {
 }
 
 still_running() {
-    _updates_done "$COUNT" && e2e_fail "$1: the run was over before the session's end; make it longer"
+    _updates_done "$LONG_COUNT" && e2e_fail "$1: the run was over before the session's end; make it longer"
     grep -qsF 'Stopped by' "$PRODUCT"/log/* && e2e_fail "$1: the run stopped"
     expect_block_reasons "1 0" "$1"
 }
@@ -64,11 +46,8 @@ expect_block_reasons "1 1" "$what, the box"
 press_ok "$box" Information
 e2e_press "$WINDOW" Escape
 e2e_expect_exit "$SORVIK_PID" 0 15
-expect_last_entries "$what" "Update no. [$COUNT] with ID [K$COUNT] - Successfully removed." "Done."
-for table in "${UPDATE_CACHE_TABLES[@]}"; do
-    [[ $(rows_left "$table") == "0 0 <null>" ]] || e2e_fail "$what: $table still holds listed updates: $(rows_left "$table")"
-done
-expect_rows UPDATE_LOG KEEP 1
+expect_last_entries "$what" "Update no. [$LONG_COUNT] with ID [K$LONG_COUNT] - Successfully removed." "Done."
+expect_long_run_left "$LONG_COUNT" "$what"
 
 # Ended anyway.
 what="ended anyway"
@@ -80,23 +59,6 @@ e2e_wait_exit "$SORVIK_PID" 15
 [[ $E2E_EXIT_CODE == 0 ]] || e2e_fail "$what: the program ended with $E2E_EXIT_CODE"
 [[ -z $(windows_now Error) ]] || e2e_fail "$what: an Error box"
 expect_block_reasons "1 1" "$what"
-done_count=$(e2e_last_entries "$(log_file)" 3 | head -n 1 | sed -E 's/^Update no\. \[([0-9]+)\].*/\1/')
-[[ $done_count =~ ^[0-9]+$ ]] || e2e_fail "$what: no update line before the stop: $(e2e_last_entries "$(log_file)" 3)"
-next=$((done_count + 1))
-expect_last_entries "$what" \
-    "Update no. [$done_count] with ID [K$done_count] - Successfully removed." \
-    "ERROR (EQuitRequested) with message: [Stopped by the end of the session before update no. [$next] with ID [K$next].]." \
-    "Closing the application on the end of the session."
-((done_count > 0 && done_count < COUNT)) || e2e_fail "$what: stopped after $done_count updates; nothing was tested"
-echo "$what: stopped after $done_count of $COUNT updates"
+expect_long_run_stopped "$what" "the end of the session"
 guard_free_now || e2e_fail "$what: the guard was not released"
-e2e_validate_database "$CACHE" "$DB_USER"
-for table in "${UPDATE_CACHE_TABLES[@]}"; do
-    per=1
-    [[ $table == FILES_TO_COPY ]] && per=$FILES
-    left=$(rows_left "$table")
-    [[ $left == "$(((COUNT - done_count) * per)) $((COUNT - done_count)) $next" ]] ||
-        e2e_fail "$what: $table holds '$left' (rows, updates, first) of the listed updates; expected K$next..K$COUNT whole"
-done
-expect_rows FILES_TO_COPY KEEP "$FILES"
 echo ok

@@ -9,13 +9,6 @@
 # drivers: linux
 CACHE=$PRODUCT/db/Updatecache.fdb
 
-fresh() {
-    rm -rf "$PRODUCT/db" "$PRODUCT/log"
-    mkdir -p "$PRODUCT/db"
-    make_cache A KEEP
-    write_list A
-}
-
 # ended_in_order WHAT LAST...: the checks that every orderly end passes; the
 # log's last entries must be LAST...
 ended_in_order() {
@@ -53,7 +46,7 @@ _stopped() {
 }
 
 for sig in TERM INT HUP QUIT USR1 USR2; do
-    fresh
+    fresh_cache A KEEP
     start_sorvik
     ready_window >/dev/null
     no_signal_taken_by_threads
@@ -64,7 +57,7 @@ done
 
 # Sent while the program is stopped, SIGTERM then SIGHUP wait together, and
 # the kernel hands them out lowest number first: SIGTERM is still named.
-fresh
+fresh_cache A KEEP
 start_sorvik
 ready_window >/dev/null
 kill -s STOP "$SORVIK_PID"
@@ -75,19 +68,19 @@ kill -s CONT "$SORVIK_PID"
 ended_in_order "SIGTERM and SIGHUP while stopped" "Runing the application." "Closing the application on SIGTERM."
 
 # SIGPIPE is no quit request: the window stays, and Esc ends the run as usual.
-fresh
+fresh_cache A KEEP
 start_sorvik
 window=$(ready_window)
 kill -s PIPE "$SORVIK_PID"
 # Nothing to wait on: what is checked is that the program does not end.
-sleep 1
+sleep "$(e2e_scaled 1)"
 _e2e_ended "$SORVIK_PID" && e2e_fail "SIGPIPE ended the program"
 [[ -n $(windows_now "$TITLE") ]] || e2e_fail "SIGPIPE closed the window"
 e2e_press "$window" Escape
 ended_in_order "Esc after SIGPIPE" "Runing the application."
 
 # The outcome box is up: the program stays until OK, then ends.
-fresh
+fresh_cache A KEEP
 start_sorvik
 window=$(ready_window)
 e2e_press "$window" alt+r
@@ -98,7 +91,7 @@ kill -s TERM "$SORVIK_PID"
 sleep 0.3
 kill -s HUP "$SORVIK_PID"
 # Nothing to wait on: what is checked is that the box stays.
-sleep 1
+sleep "$(e2e_scaled 1)"
 [[ -n $(windows_now Information) ]] || e2e_fail "SIGTERM took the outcome box away before OK"
 e2e_press "$box" Return
 ended_in_order "SIGTERM and SIGHUP while the box waits" "Done." "Closing the application on SIGTERM."

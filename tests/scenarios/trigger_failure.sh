@@ -5,15 +5,7 @@
 # drivers: linux wine wine32
 provide_client
 make_cache A B C
-cache_sql <<'SQL'
-CREATE EXCEPTION E_PINNED 'update B is pinned';
-SET TERM ^ ;
-CREATE TRIGGER T_PIN FOR UPDATE_DEPENDENCY BEFORE DELETE AS BEGIN
-  IF (OLD.UPDATE_ID = 'B') THEN EXCEPTION E_PINNED;
-END^
-SET TERM ; ^
-COMMIT;
-SQL
+refuse_delete UPDATE_DEPENDENCY B
 write_list A B C
 start_sorvik
 repair_and_close Error not-repaired

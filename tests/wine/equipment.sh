@@ -4,7 +4,8 @@
 # product's mutex, the sender of the end of a session, the client bridge
 # standing in for gds32.dll in both shapes, a reader that follows a file as it
 # grows, the probes, a library that is no
-# client, and one of the other architecture.
+# client, one of the other architecture, and the recorder of the status the
+# program ends with.
 # For x86 it first sets up the 32-bit emulation (tests/wine32/setup.sh).
 #   usage: tests/wine/equipment.sh x64|x86 OUT
 set -euo pipefail
@@ -29,6 +30,17 @@ esac
 "$cc" -shared -O2 -s -o "$out/not_a_client.dll" "$here/not_a_client.c"
 "$other_cc" -shared -O2 -s -o "$out/client-other-arch.dll" "$here/not_a_client.c"
 [ "$arch" = x64 ] || "$cc" -O2 -s -static -Wall -o "$out/emulation_check.exe" "$root/tests/wine32/emulation_check.c"
+
+# The recorder of the status a program's Unix process ends with, preloaded as
+# $out/$LIB/exit_record.so: ld.so puts its own library folder for $LIB, so a
+# process of either architecture loads the one built for it.
+record_flags=(-O2 -Wall -Wextra -fPIC -shared -nostdlib -fno-stack-protector -fno-builtin)
+mkdir -p "$out/lib/x86_64-linux-gnu"
+gcc "${record_flags[@]}" -o "$out/lib/x86_64-linux-gnu/exit_record.so" "$here/exit_record.c"
+if [ "$arch" = x86 ]; then
+  mkdir -p "$out/lib/i386-linux-gnu"
+  gcc -m32 "${record_flags[@]}" -o "$out/lib/i386-linux-gnu/exit_record.so" "$here/exit_record.c"
+fi
 
 # The bridge twice: shaped like InterBase's client (the one the scenarios
 # use) and like Firebird's (with the fb_ functions). In 32 bits it is built

@@ -5,8 +5,10 @@
  * as when the person cancels). The program is the one whose window is titled
  * TITLE. Right after the last WM_ENDSESSION is answered, the moment Windows
  * may end the process, it reports whether the mutex GUARD is free and lists
- * the files matching PATTERN, if given.
- *   usage: session_end.exe TITLE yes|no GUARD [PATTERN]
+ * the files matching PATTERN, if given. Each window has ANSWER_MS
+ * milliseconds to answer each message (30000 unless given), which the
+ * caller scales to how much slower its programs run.
+ *   usage: session_end.exe TITLE yes|no GUARD [PATTERN [ANSWER_MS]]
  * Prints "asked N: M asked to wait", then "guard free" or "guard held", then
  * the file names; exit 0, or 2 when there is no such window or a message
  * went unanswered. */
@@ -14,9 +16,7 @@
 #include <stdio.h>
 
 #define MAX_WINDOWS 64
-/* Windows gives a program about five seconds; under emulation everything is
- * several times slower. */
-#define ANSWER_MS 30000
+#define DEFAULT_ANSWER_MS 30000
 
 static HWND windows[MAX_WINDOWS];
 static int count;
@@ -35,9 +35,10 @@ static BOOL CALLBACK collect(HWND hwnd, LPARAM unused)
 int wmain(int argc, wchar_t **argv)
 {
     if (argc < 4 || (lstrcmpW(argv[2], L"yes") != 0 && lstrcmpW(argv[2], L"no") != 0)) {
-        fprintf(stderr, "usage: session_end.exe TITLE yes|no GUARD [PATTERN]\n");
+        fprintf(stderr, "usage: session_end.exe TITLE yes|no GUARD [PATTERN [ANSWER_MS]]\n");
         return 2;
     }
+    const UINT answer_ms = argc > 5 ? (UINT)_wtoi(argv[5]) : DEFAULT_ANSWER_MS;
     const BOOL ends = lstrcmpW(argv[2], L"yes") == 0;
     HWND main_window = FindWindowW(NULL, argv[1]);
     if (!main_window) {
@@ -50,7 +51,7 @@ int wmain(int argc, wchar_t **argv)
     int waits = 0;
     for (int i = 0; i < count; i++) {
         DWORD_PTR answer = TRUE;
-        if (!SendMessageTimeoutW(windows[i], WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, ANSWER_MS,
+        if (!SendMessageTimeoutW(windows[i], WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, answer_ms,
                                  &answer)) {
             fprintf(stderr, "WM_QUERYENDSESSION unanswered: error %lu\n", (unsigned long)GetLastError());
             return 2;
@@ -63,7 +64,7 @@ int wmain(int argc, wchar_t **argv)
 
     for (int i = 0; i < count; i++) {
         DWORD_PTR answer;
-        if (!SendMessageTimeoutW(windows[i], WM_ENDSESSION, ends, ENDSESSION_LOGOFF, SMTO_NORMAL, ANSWER_MS,
+        if (!SendMessageTimeoutW(windows[i], WM_ENDSESSION, ends, ENDSESSION_LOGOFF, SMTO_NORMAL, answer_ms,
                                  &answer) &&
             IsWindow(windows[i])) {
             fprintf(stderr, "WM_ENDSESSION unanswered: error %lu\n", (unsigned long)GetLastError());

@@ -14,10 +14,13 @@ export WINEDEBUG=-all,fixme+graphics
 # FALSE ("no") to each of the program's top-level windows. Sets
 # SESSION_ASKED ("asked N: M asked to wait"), SESSION_GUARD ("guard free" or
 # "guard held" the moment the last WM_ENDSESSION was answered) and
-# SESSION_LOGS (the names in log/ then, one a line).
+# SESSION_LOGS (the names in log/ then, one a line). Each window has 7.5 s
+# to answer each message, times the driver's scale (30 s under Wine: Windows
+# gives a program about five seconds on a machine of its own speed).
 end_session() {
     local out
-    out=$("$WINE" "$SESSION_END" "$TITLE" "$1" Brindle.Vestrel "${WIN_PRODUCT}log\\*" 2>"$E2E_TMP/session_end.err" |
+    out=$("$WINE" "$SESSION_END" "$TITLE" "$1" Brindle.Vestrel "${WIN_PRODUCT}log\\*" $((7500 * E2E_TIME_SCALE)) \
+        2>"$E2E_TMP/session_end.err" |
         tr -d '\r') || e2e_fail "session_end.exe $1 failed: $(cat "$E2E_TMP/session_end.err")"
     SESSION_ASKED=$(sed -n 1p <<<"$out")
     SESSION_GUARD=$(sed -n 2p <<<"$out")
