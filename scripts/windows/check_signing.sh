@@ -67,6 +67,6 @@ exe=$builds/build-win-x86/Sorvik.exe
 if verify "$exe" || grep -q 'Signer #0' "$exe.verify"; then
   echo "$exe still carries a signature after an unsigned build" >&2; exit 1
 fi
-diff -r "$folder/dist-unsigned" "$builds/dist" ||
-  { echo "the unsigned release after a signed build differs from the one before it" >&2; exit 1; }
-echo "an unsigned build after it is unsigned and the same release as before"
+cmp "$folder/dist-unsigned/${zip##*/}" "$zip" ||
+  { echo "the unsigned zip after a signed build differs from the one before it" >&2; exit 1; }
+echo "an unsigned build after it is unsigned and the same zip as before"

@@ -16,12 +16,19 @@
 # and the shared helpers of tests/drivers/product.sh and tests/e2e/lib.sh.
 # A scenario's line "# drivers: ..." names the drivers it means something on.
 # E2E_KEEP=1 keeps the scratch folder.
+#   usage: tests/scenarios/run.sh DRIVER -   sets the driver up and ends: what
+#          it makes once per machine (a Wine prefix) is then made, so that no
+#          scenario spends its own time limit on it
 set -euo pipefail
 E2E_ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 driver=$1 name=$2
-[[ -f $E2E_ROOT/tests/drivers/$driver.sh && -f $E2E_ROOT/tests/scenarios/$name.sh ]] ||
-    { echo "usage: $0 DRIVER NAME (no driver '$driver' or no scenario '$name')" >&2; exit 2; }
+[[ -f $E2E_ROOT/tests/drivers/$driver.sh && ($name == - || -f $E2E_ROOT/tests/scenarios/$name.sh) ]] ||
+    { echo "usage: $0 DRIVER NAME|- (no driver '$driver' or no scenario '$name')" >&2; exit 2; }
 . "$E2E_ROOT/tests/e2e/lib.sh"
 e2e_start_display
 . "$E2E_ROOT/tests/drivers/$driver.sh"
+if [[ $name == - ]]; then
+    echo "the $driver driver is set up"
+    exit 0
+fi
 . "$E2E_ROOT/tests/scenarios/$name.sh"
