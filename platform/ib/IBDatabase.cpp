@@ -26,9 +26,9 @@ void AddDpbItem(QByteArray &dpb, char tag, const QString &name, const QByteArray
 // repair touches only a few pages per update. isc_dpb_num_buffers leaves it
 // at 2,048 (the embedded engine runs in its SuperServer mode, one cache per
 // database); the per-database setting in isc_dpb_config sets it, for the
-// first attachment in the process. A size stored in the database's own header
-// still wins. 256 is
-// what the engine itself gives one connection in its Classic mode.
+// first attachment in the process. A size stored in the database's own
+// header still wins. 256 is what the engine itself gives one connection in
+// its Classic mode.
 constexpr int PageCacheBuffers = 256;
 
 QByteArray BuildDpb(const QStringList &params, const IBClientLibrary &client)
