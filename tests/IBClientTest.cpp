@@ -88,6 +88,16 @@ TEST_F(IBClientTest, OpensByPlainPathTestsAndClosesHarmlessly)
     EXPECT_NO_THROW(db.Close());
 }
 
+TEST_F(IBClientTest, EngineKeepsASmallPageCacheForTheConnection)
+{
+    // The engine's default of 2,048 pages was most of the run's memory; what
+    // the engine set up is read back from the engine itself.
+    fixture::Connection connection(path);
+    EXPECT_EQ(connection.Column(QStringLiteral(
+                  "SELECT CAST(MON$PAGE_BUFFERS AS VARCHAR(12)) FROM MON$DATABASE")),
+              QStringList{QStringLiteral("256")});
+}
+
 TEST_F(IBClientTest, FailedConnectionTestClosesAtOnce)
 {
     TIBDatabase victim;

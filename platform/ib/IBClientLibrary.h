@@ -28,8 +28,10 @@
 // Taken when the library has them, null otherwise: fb_interpret is the
 // bounded form of isc_interprete that Firebird's clients add;
 // fb_cancel_operation stops a statement from another thread (a client
-// without it runs every statement to its end).
-#define SORVIK_IB_OPTIONAL_ENTRY_POINTS(X) X(fb_interpret) X(fb_cancel_operation)
+// without it runs every statement to its end); fb_database_crypt_callback
+// came with Firebird 3, whose clients are the first to take engine settings
+// in the attach parameters (isc_dpb_config): it is resolved to know that.
+#define SORVIK_IB_OPTIONAL_ENTRY_POINTS(X) X(fb_interpret) X(fb_cancel_operation) X(fb_database_crypt_callback)
 
 // The library is opened on first use and kept for the rest of the process:
 // the embedded engine inside it does not survive being unloaded.

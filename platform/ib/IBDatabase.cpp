@@ -21,7 +21,17 @@ void AddDpbItem(QByteArray &dpb, char tag, const QString &name, const QByteArray
     dpb.append(value);
 }
 
-QByteArray BuildDpb(const QStringList &params)
+// The embedded engine's default page cache is 2,048 pages for a database
+// (16 MB at this cache's 8 KB pages), held for the whole run although a
+// repair touches only a few pages per update. isc_dpb_num_buffers leaves it
+// at 2,048 (the embedded engine runs in its SuperServer mode, one cache per
+// database); the per-database setting in isc_dpb_config sets it, for the
+// first attachment in the process. A size stored in the database's own
+// header still wins. 256 is what the engine itself gives one connection in
+// its Classic mode.
+constexpr int PageCacheBuffers = 256;
+
+QByteArray BuildDpb(const QStringList &params, const IBClientLibrary &client)
 {
     QByteArray dpb;
     dpb.append(static_cast<char>(isc_dpb_version1));
@@ -40,6 +50,11 @@ QByteArray BuildDpb(const QStringList &params)
         else
             throw EIBClientError(QStringLiteral("Unknown connection parameter \"%1\".").arg(name));
     }
+    // Older clients (and InterBase's) do not know the item: they go on with
+    // the engine's own default.
+    if (client.fb_database_crypt_callback)
+        AddDpbItem(dpb, isc_dpb_config, QStringLiteral("config"),
+                   QByteArrayLiteral("DefaultDbCachePages = ") + QByteArray::number(PageCacheBuffers));
     return dpb;
 }
 
@@ -70,7 +85,7 @@ void TIBDatabase::Open(const AttachCheck &check)
     if (Connected())
         return;
     const IBClientLibrary &client = IBClient();
-    const QByteArray dpb = BuildDpb(m_params);
+    const QByteArray dpb = BuildDpb(m_params, client);
     const std::optional<QByteArray> sendable = DatabasePathForClient(m_databaseName);
     if (!sendable)
         throw UnsendableDatabasePath(m_databaseName);
