@@ -213,17 +213,20 @@ e2e_wait_exit() {
 
 # A driver may have its programs record the status they end with, each in a
 # file named by its process id in the folder E2E_EXIT_RECORDS, before their
-# own exit runs: where something outside kills a program for being slow in
-# that exit (the wineserver does, half a second after a Windows program has
-# ended, whatever it ended with), the status it ended with is the one that
-# counts, not the SIGKILL.
+# own exit runs: where a program dies by a signal in that exit, the status it
+# ended with is the one that counts. Something outside kills it for being
+# slow there (the wineserver does, half a second after a Windows program has
+# ended, whatever it ended with: 137), and under emulation on a loaded
+# machine that Unix teardown, after the Windows program has ended, has
+# crashed too (139). A program that dies before it ends records nothing.
 _e2e_recorded_exit() {
     local file=${E2E_EXIT_RECORDS:-}/$1 status=
     [[ -n ${E2E_EXIT_RECORDS:-} && -f $file ]] || return 0
     read -r status <"$file" || true
     rm -f "$file"
-    [[ $E2E_EXIT_CODE == 137 && $status =~ ^[0-9]+$ ]] || return 0
-    printf 'e2e: process %s ended with %s and was killed while its exit ran; %s counts\n' "$1" "$status" "$status" >&2
+    ((E2E_EXIT_CODE > 128)) && [[ $status =~ ^[0-9]+$ ]] || return 0
+    printf 'e2e: process %s ended with %s and died by signal %s while its exit ran; %s counts\n' \
+        "$1" "$status" $((E2E_EXIT_CODE - 128)) "$status" >&2
     E2E_EXIT_CODE=$status
 }
 

@@ -22,14 +22,17 @@ for case in "1 0.2 0.200" "4 0.2 0.800" "4 5 20.000" "3 1.05 3.150"; do
     [[ $got == "$want" ]] || e2e_fail "e2e_scaled $given at scale $scale gave $got, not $want"
 done
 
-# A process killed once it had recorded the status it ended with ended with
-# that status; one killed without a record, killed.
+# A process that died by a signal once it had recorded the status it ended
+# with ended with that status; one that died without a record, by the signal.
 export E2E_EXIT_RECORDS=$E2E_TMP/exits
 mkdir -p "$E2E_EXIT_RECORDS"
-bash -c 'echo 3 >"$E2E_EXIT_RECORDS/$$"; kill -KILL $$' &
-e2e_expect_exit $! 3 5
-bash -c 'kill -KILL $$' &
-e2e_expect_exit $! 137 5
+for case in "KILL 3 137" "SEGV 0 139"; do
+    read -r signal status died <<<"$case"
+    bash -c "echo $status >\"\$E2E_EXIT_RECORDS/\$\$\"; kill -$signal \$\$" &
+    e2e_expect_exit $! "$status" 5
+    bash -c "kill -$signal \$\$" &
+    e2e_expect_exit $! "$died" 5
+done
 unset E2E_EXIT_RECORDS
 
 e2e_start_display
