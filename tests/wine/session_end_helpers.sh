@@ -51,8 +51,11 @@ expect_finished_at_the_answer() {
 end_session_by_wineboot() {
     local status
     for _ in 1 2 3; do
-        status=0
-        "$WINE" wineboot --end-session >>"$E2E_TMP/wineboot.out" 2>&1 || status=$?
+        # A Windows program too: the status it ended with counts, not the
+        # wineserver's kill of its slow Unix exit (see e2e_wait_exit).
+        _with_exit_record exec "$WINE" wineboot --end-session >>"$E2E_TMP/wineboot.out" 2>&1 &
+        e2e_wait_exit $! 60
+        status=$E2E_EXIT_CODE
         # Called off: somebody asked to wait.
         ((status == 0)) || return "$status"
         e2e_poll -i 0.1 3 '' _e2e_ended "$SORVIK_PID" && return 0
