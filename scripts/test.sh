@@ -23,15 +23,21 @@ cmake --build build -j"$(nproc)"
 stage "build/ built"
 # The sanitizers' build is made while the first run's tests mostly wait on
 # the screen and on the programs they drive; at a lower priority, so that
-# it takes only the time they leave.
+# it takes only the time they leave. It gets its own process group, so that
+# what is left of it goes on at the usual priority once that run is over:
+# on a machine that something else keeps busy, a build at the lowest
+# priority would hardly move.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVIK_SANITIZE=ON >build-asan.configure.log
-nice -n 15 cmake --build build-asan -j"$(nproc)" >build-asan.build.log 2>&1 &
+setsid -w nice -n 15 cmake --build build-asan -j"$(nproc)" >build-asan.build.log 2>&1 &
 asan_build=$!
 # Most tests wait far more than they compute (a display, a program driven as
 # a person would), so a run takes one more test than there are cores.
 jobs=$(($(nproc) + 1))
 ctest --test-dir build -j"$jobs" --output-on-failure 2>&1 | tee build/ctest.log || true
 stage "build/ tested"
+
+# (Raising a priority again needs root; without it the build stays low.)
+renice -n 0 -g "$asan_build" >/dev/null 2>&1 || true
 
 if ! wait "$asan_build"; then
   tail -n 40 build-asan.build.log >&2
