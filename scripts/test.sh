@@ -31,8 +31,11 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVIK_SANITIZE=ON 
 setsid -w nice -n 15 cmake --build build-asan -j"$(nproc)" >build-asan.build.log 2>&1 &
 asan_build=$!
 # Most tests wait far more than they compute (a display, a program driven as
-# a person would), so a run takes one more test than there are cores.
+# a person would), so a run takes one more test than there are cores; but
+# at most four: with nine at once on eight cores, Windows programs in
+# emulation crashed (139), which three at once on two cores never showed.
 jobs=$(($(nproc) + 1))
+((jobs <= 4)) || jobs=4
 ctest --test-dir build -j"$jobs" --output-on-failure 2>&1 | tee build/ctest.log || true
 stage "build/ tested"
 
