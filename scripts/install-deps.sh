@@ -26,6 +26,8 @@ test=(
   clang libclang-rt-14-dev
   # The definitions the code-page scenarios make their Wine locales from.
   locales
+  # ps: what a scenario near its time limit shows it was waiting for.
+  procps
 )
 # The benchmarks: the program driven as the end-to-end tests drive it, the
 # peer checks, the instruction counts, the report and its picture.

@@ -21,6 +21,7 @@ start_sorvik() {
     (cd "${1:-$PRODUCT}" && exec "$PRODUCT/Sorvik" ${SORVIK_ARGS[@]+"${SORVIK_ARGS[@]}"}) >"$E2E_TMP/sorvik.out" 2>&1 &
     SORVIK_PID=$!
     e2e_defer e2e_stop "$SORVIK_PID"
+    e2e_show_on_failure "$E2E_TMP/sorvik.out"
 }
 
 # The product's client library: here the system's, which needs nothing beside the program.

@@ -27,9 +27,74 @@ e2e_defer() {
     _e2e_cleanup+=("$(printf '%q ' "$@")")
 }
 
+# e2e_show_on_failure FILE : prints the end of FILE (a program's own output)
+# if the test fails, so that a crash or a hang says what the program said.
+_e2e_shown=()
+e2e_show_on_failure() {
+    local file
+    for file in ${_e2e_shown[@]+"${_e2e_shown[@]}"}; do
+        [[ $file != "$1" ]] || return 0
+    done
+    _e2e_shown+=("$1")
+}
+
+# e2e_watchdog SECONDS : a test that has not ended 20 s before SECONDS (the
+# limit CTest kills it at, which would leave nothing said) shows what it was
+# doing: the processes under it, the last lines the shell ran (from the trace
+# that e2e_trace started), and the outputs of e2e_show_on_failure; then it
+# is stopped, so that its clean-up runs.
+e2e_watchdog() {
+    local shell=$$ after=$(($1 > 40 ? $1 - 20 : $1 / 2))
+    (
+        trap - EXIT
+        self=$BASHPID
+        sleep "$after" </dev/null >/dev/null 2>&1 &
+        wait "$!"
+        # Every process under the test but this one: "PID PPID ...".
+        under=$(ps -e -o pid=,ppid=,etimes=,stat=,args= | awk -v root="$shell" -v self="$self" '
+            { parent[$1] = $2; line[$1] = $0; order[NR] = $1 }
+            END {
+                for (i = 1; i <= NR; i++) {
+                    p = order[i]
+                    for (q = p; q in parent && q != root && q != self; q = parent[q]) {}
+                    if (q == root && p != root) print substr(line[p], 1, 300)
+                }
+            }')
+        {
+            printf 'e2e: FAIL: still running after %s s; the processes under the test:\n%s\n' "$after" "$under"
+            if [[ -s $E2E_TMP/trace ]]; then
+                echo 'e2e: the last lines the test ran (seconds since it started):'
+                tail -n 30 "$E2E_TMP/trace" | cut -c1-300
+            fi
+        } >&2
+        # The shell runs its trap once what it waits for has ended.
+        kill -TERM "$shell"
+        awk -v root="$shell" '$2 == root { print $1 }' <<<"$under" | xargs -r kill -TERM 2>/dev/null
+    ) &
+    e2e_defer _e2e_end_watchdog "$!"
+}
+_e2e_end_watchdog() {
+    kill "$1" 2>/dev/null || true
+}
+
+# Traces every line the test runs into $E2E_TMP/trace, for the watchdog.
+e2e_trace() {
+    exec {_e2e_trace_fd}>"$E2E_TMP/trace"
+    BASH_XTRACEFD=$_e2e_trace_fd
+    PS4='+ ${SECONDS}s ${BASH_SOURCE[0]##*/}:${LINENO}: '
+    set -x
+}
+
 _e2e_on_exit() {
     local rc=$? i
     set +e
+    if ((rc != 0)); then
+        for i in ${_e2e_shown[@]+"${_e2e_shown[@]}"}; do
+            [[ -s $i ]] || continue
+            printf 'e2e: the end of %s:\n' "${i##*/}" >&2
+            tail -n 20 "$i" | cut -c1-300 >&2
+        done
+    fi
     for ((i = ${#_e2e_cleanup[@]} - 1; i >= 0; i--)); do
         eval "${_e2e_cleanup[i]}"
     done

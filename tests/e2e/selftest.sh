@@ -35,6 +35,19 @@ for case in "KILL 3 137" "SEGV 0 139"; do
 done
 unset E2E_EXIT_RECORDS
 
+# A test that would outlast its limit says, before it, what it waits for:
+# the processes under it, the line it is on and its program's output; then
+# it stops, and its own clean-up runs, and no waiting child keeps it.
+started=${EPOCHREALTIME/[.,]/}
+bash -c '. "$1"; e2e_watchdog 2; e2e_trace; echo "the program said this" >"$E2E_TMP/out"
+         e2e_show_on_failure "$E2E_TMP/out"; e2e_defer echo "cleaned up"; sleep 30 # waits here' \
+    - "$(dirname "$0")/lib.sh" >"$E2E_TMP/watched" 2>&1 &
+e2e_expect_exit $! 143 10
+(( ${EPOCHREALTIME/[.,]/} - started < 5000000 )) || e2e_fail "the watchdog did not stop the test in time"
+for want in "still running after 1 s" ":2: sleep 30" "the program said this" "cleaned up"; do
+    e2e_assert_file_contains "$E2E_TMP/watched" "$want"
+done
+
 e2e_start_display
 [[ $(stat -c %a "$XDG_RUNTIME_DIR") == 700 ]] || e2e_fail "XDG_RUNTIME_DIR is not private"
 

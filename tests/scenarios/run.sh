@@ -15,7 +15,8 @@
 #   PICTURES         where the pictures of the windows go (scripts/pictures.sh sets it; may be empty)
 # and the shared helpers of tests/drivers/product.sh and tests/e2e/lib.sh.
 # A scenario's line "# drivers: ..." names the drivers it means something on.
-# E2E_KEEP=1 keeps the scratch folder.
+# E2E_KEEP=1 keeps the scratch folder. E2E_TIME_LIMIT (CTest's limit of the
+# test, in seconds) has the test say what it was doing before it is killed.
 #   usage: tests/scenarios/run.sh DRIVER -   sets the driver up and ends: what
 #          it makes once per machine (a Wine prefix) is then made, so that no
 #          scenario spends its own time limit on it
@@ -25,6 +26,10 @@ driver=$1 name=$2
 [[ -f $E2E_ROOT/tests/drivers/$driver.sh && ($name == - || -f $E2E_ROOT/tests/scenarios/$name.sh) ]] ||
     { echo "usage: $0 DRIVER NAME|- (no driver '$driver' or no scenario '$name')" >&2; exit 2; }
 . "$E2E_ROOT/tests/e2e/lib.sh"
+if [[ -n ${E2E_TIME_LIMIT:-} ]]; then
+    e2e_watchdog "$E2E_TIME_LIMIT"
+    e2e_trace
+fi
 e2e_start_display
 . "$E2E_ROOT/tests/drivers/$driver.sh"
 if [[ $name == - ]]; then
