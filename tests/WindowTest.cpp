@@ -57,10 +57,6 @@ TEST_F(WindowTest, ControlsStandWhereTheyBelongWithTheirSettings)
 
     EXPECT_EQ(header->text(), QStringLiteral("Update cache:"));
     EXPECT_TRUE(header->font().bold());
-    // What is drawn, not only what is asked for: the real Tahoma (or its metric twin), bold.
-    EXPECT_EQ(QFontInfo(location->font()).family(), QStringLiteral("Tahoma"));
-    EXPECT_TRUE(QFontInfo(header->font()).bold());
-    EXPECT_EQ(QFontInfo(header->font()).pixelSize(), 11);
     EXPECT_EQ(location->text(), QStringLiteral("%s"));
     EXPECT_EQ(progress->minimum(), 0);
     EXPECT_EQ(progress->maximum(), 16);
@@ -84,6 +80,13 @@ TEST_F(WindowTest, ControlsStandWhereTheyBelongWithTheirSettings)
     // Tab order: progress bar, Repair, Close.
     EXPECT_EQ(progress->nextInFocusChain(), repair);
     EXPECT_EQ(repair->nextInFocusChain(), close);
+
+    // What is drawn, not only what is asked for: as shown, the real Tahoma
+    // (or its metric twin), bold.
+    w.show();
+    EXPECT_EQ(QFontInfo(location->font()).family(), QStringLiteral("Tahoma"));
+    EXPECT_TRUE(QFontInfo(header->font()).bold());
+    EXPECT_EQ(QFontInfo(header->font()).pixelSize(), 11);
 }
 
 TEST_F(WindowTest, CloseHasTheFocusAndEscOrAltCCloseTheWindow)

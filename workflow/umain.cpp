@@ -119,6 +119,9 @@ TfrmSorvikMain::TfrmSorvikMain(QWidget *parent) : QDialog(parent), ui(std::make_
 
 TfrmSorvikMain::~TfrmSorvikMain()
 {
+    // A window never shown has the font lookup still to take up; it must not
+    // outlive the application.
+    CompleteWindowFont();
     if (frmSorvikMain == this)
         frmSorvikMain = nullptr;
 }
@@ -553,6 +556,13 @@ void TfrmSorvikMain::SorvikAppEventsException(QObject *Sender, const std::except
     // the window still shows briefly, as after start-up's own refusals.
     if (app && !app->Terminated())
         app->Terminate(this, StartupTimer->interval());
+}
+
+void TfrmSorvikMain::setVisible(bool visible)
+{
+    if (visible)
+        CompleteWindowFont();
+    QDialog::setVisible(visible);
 }
 
 void TfrmSorvikMain::showEvent(QShowEvent *event)

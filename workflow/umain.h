@@ -72,6 +72,8 @@ signals:
     void ConnectionTestStarting();
 
 protected:
+    // The window's font is made whole (CompleteWindowFont) before it is shown.
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     // Esc: the Close button's job, through the same close as the close box.

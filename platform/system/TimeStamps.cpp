@@ -34,9 +34,15 @@ const QString &TimeSeparator()
     return sep;
 }
 
-QString InvalidLogTimeStamp(const QTime &time)
+bool SeparatorFitsTheBuffer()
 {
-    // no clock gives one; kept as it always printed
+    return 9 + 3 * TimeSeparator().size() <= LogTimeStampMaxLength;
+}
+
+// The stamp through formatted strings: for a time no clock gives (printed as
+// it always was) and for a separator too long for the digit-by-digit buffer.
+QString FormattedLogTimeStamp(const QTime &time)
+{
     const QString &sep = TimeSeparator();
     return QString::asprintf("%02d", time.hour()) + sep + QString::asprintf("%02d", time.minute()) + sep +
            QString::asprintf("%02d", time.second()) + sep + QString::asprintf("%03d", time.msec());
@@ -49,8 +55,9 @@ qsizetype PutLogTimeStamp(const QTime &time, QChar *out)
     // written digit by digit, not through four formatted strings, which cost
     // more than the rest of the entry's logging together.
     const QString &sep = TimeSeparator();
-    if (!time.isValid() || 9 + 3 * sep.size() > LogTimeStampMaxLength) {
-        const QString stamp = InvalidLogTimeStamp(time).left(LogTimeStampMaxLength);
+    if (!time.isValid() || !SeparatorFitsTheBuffer()) {
+        // Cut to the room the caller has; no real locale's separator comes near it.
+        const QString stamp = FormattedLogTimeStamp(time).left(LogTimeStampMaxLength);
         std::copy(stamp.cbegin(), stamp.cend(), out);
         return stamp.size();
     }
@@ -71,8 +78,8 @@ qsizetype PutLogTimeStamp(const QTime &time, QChar *out)
 
 QString LogTimeStamp(const QTime &time)
 {
-    if (!time.isValid())
-        return InvalidLogTimeStamp(time);
+    if (!time.isValid() || !SeparatorFitsTheBuffer())
+        return FormattedLogTimeStamp(time);
     QChar stamp[LogTimeStampMaxLength];
     return QString(stamp, PutLogTimeStamp(time, stamp));
 }

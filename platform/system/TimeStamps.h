@@ -11,8 +11,9 @@ QString FileTimeStamp(const QTime &time);
 // "hh:nn:ss:zzz" where each colon is the locale's time separator.
 QString LogTimeStamp(const QTime &time);
 // The same, written to `out` (room for LogTimeStampMaxLength characters)
-// without a string of its own; returns the characters written. For the run
-// log, where every entry carries one.
+// without a string of its own; returns the characters written, the stamp
+// cut to that room if the separator would not fit. For the run log, where
+// every entry carries one.
 qsizetype PutLogTimeStamp(const QTime &time, QChar *out);
 constexpr qsizetype LogTimeStampMaxLength = 64;
 

@@ -7,3 +7,5 @@ QFont WindowFont()
     font.setPixelSize(11);
     return font;
 }
+
+void CompleteWindowFont() {}

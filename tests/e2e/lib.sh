@@ -15,6 +15,9 @@
 
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")
 export E2E_TMP
+# Beside the scratch folder, not in it: a scenario may look through all that
+# its program left there, and the trace holds every value the shell used.
+E2E_TRACE=$E2E_TMP.trace
 _e2e_cleanup=()
 
 e2e_fail() {
@@ -62,9 +65,9 @@ e2e_watchdog() {
             }')
         {
             printf 'e2e: FAIL: still running after %s s; the processes under the test:\n%s\n' "$after" "$under"
-            if [[ -s $E2E_TMP/trace ]]; then
+            if [[ -s $E2E_TRACE ]]; then
                 echo 'e2e: the last lines the test ran (seconds since it started):'
-                tail -n 30 "$E2E_TMP/trace" | cut -c1-300
+                tail -n 30 "$E2E_TRACE" | cut -c1-300
             fi
         } >&2
         # The shell runs its trap once what it waits for has ended.
@@ -77,9 +80,9 @@ _e2e_end_watchdog() {
     kill "$1" 2>/dev/null || true
 }
 
-# Traces every line the test runs into $E2E_TMP/trace, for the watchdog.
+# Traces every line the test runs into $E2E_TRACE, for the watchdog.
 e2e_trace() {
-    exec {_e2e_trace_fd}>"$E2E_TMP/trace"
+    exec {_e2e_trace_fd}>"$E2E_TRACE"
     BASH_XTRACEFD=$_e2e_trace_fd
     PS4='+ ${SECONDS}s ${BASH_SOURCE[0]##*/}:${LINENO}: '
     set -x
@@ -99,9 +102,9 @@ _e2e_on_exit() {
         eval "${_e2e_cleanup[i]}"
     done
     if [[ -n ${E2E_KEEP-} ]]; then
-        printf 'e2e: kept %s\n' "$E2E_TMP" >&2
+        printf 'e2e: kept %s and %s\n' "$E2E_TMP" "$E2E_TRACE" >&2
     else
-        rm -rf "$E2E_TMP"
+        rm -rf "$E2E_TMP" "$E2E_TRACE"
     fi
     exit "$rc"
 }
