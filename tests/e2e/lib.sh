@@ -52,7 +52,10 @@ e2e_watchdog() {
         trap - EXIT
         self=$BASHPID
         sleep "$after" </dev/null >/dev/null 2>&1 &
-        wait "$!"
+        sleeper=$!
+        # Ended with the test: no sleep left behind.
+        trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
+        wait "$sleeper"
         # Every process under the test but this one: "PID PPID ...".
         under=$(ps -e -o pid=,ppid=,etimes=,stat=,args= | awk -v root="$shell" -v self="$self" '
             { parent[$1] = $2; line[$1] = $0; order[NR] = $1 }
