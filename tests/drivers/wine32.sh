@@ -30,11 +30,6 @@ export WINEARCH=win32
 WINE=/usr/lib/wine/wine
 # The wineserver itself is the native 64-bit one: it serves 32-bit clients.
 WINESERVER=/usr/lib/wine/wineserver
-# Emulated, the program takes three to eight times as long again as under
-# 64-bit Wine (the same scenarios side by side: client_missing 35 s against
-# 7, client_library_found 78 against 10, repair 25 against 8); with the
-# 64-bit driver's scale, a repair on a loaded machine missed its deadline.
-E2E_TIME_SCALE=${E2E_TIME_SCALE:-16}
 # A win32 prefix template of its own, apart from the 64-bit tests' one.
 export SORVIK_CACHE=${SORVIK_CACHE:-$HOME/.cache/sorvik}/wine32
 

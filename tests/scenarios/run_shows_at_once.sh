@@ -34,7 +34,9 @@ repair_until_the_first_commit "$window" 15
 # Wine, which brings what was painted to the screen in batches).
 wanted=$((8000 * 6 / (BAR_W - 6) + 1))
 steps_reached() { (($(steps_logged) >= wanted)); }
-e2e_poll -i 0.02 15 "the repair did not get to $wanted steps" steps_reached
+# A deadline only (the picture is taken as soon as they are done): in
+# emulation on a loaded machine 15 s, scaled, were too few.
+e2e_poll -i 0.02 60 "the repair did not get to $wanted steps" steps_reached
 done_before=$(steps_logged)
 import -window root "$E2E_TMP/running.png"
 [[ -z $(windows_now Information) ]] || e2e_fail "the repair was over before the picture was taken"
