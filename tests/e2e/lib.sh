@@ -96,9 +96,7 @@ _e2e_on_exit() {
     set +e
     if ((rc != 0)); then
         for i in ${_e2e_shown[@]+"${_e2e_shown[@]}"}; do
-            [[ -s $i ]] || continue
-            printf 'e2e: the end of %s:\n' "${i##*/}" >&2
-            tail -n 20 "$i" | cut -c1-300 >&2
+            _e2e_show_log "$i"
         done
     fi
     for ((i = ${#_e2e_cleanup[@]} - 1; i >= 0; i--)); do
