@@ -16,6 +16,15 @@ mapfile -t UPDATE_CACHE_TABLES < <(sed -n 's/^"\(.*\)",$/\1/p' \
 ((${#UPDATE_CACHE_TABLES[@]})) || e2e_fail "no table names read from database/UpdateCacheTables.inc"
 export SORVIK_DB_PASSWORD=e2e-secret-pw
 DB_USER=sm3ag0l
+# The engines of a scenario keep their shared memory (each database's lock
+# table and monitoring area, the trace area that every process maps) in a
+# folder of the scenario's own: with the machine's one folder, the scenarios
+# that run side by side, and the ones killed in mid-run before them, would
+# share those areas. A driver whose engine has another word size gives it a
+# folder of its own too (tests/drivers/wine32.sh).
+ENGINE_LOCKS=$E2E_TMP/firebird-lock
+mkdir -p "$ENGINE_LOCKS"
+export FIREBIRD_LOCK=$ENGINE_LOCKS
 
 # make_cache ID... : a real update cache with rows for each ID.
 make_cache() {

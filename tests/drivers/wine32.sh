@@ -20,7 +20,14 @@ _wine32_here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
 
 # The emulator's guest gets the shim; ld.so turns $LIB into its own library
 # folder, so the native processes that Wine starts load an empty one.
-export QEMU_SET_ENV="LD_PRELOAD=$WINE_EQUIPMENT/\$LIB/qemu_gaps.so"
+# The guest's engine (the 32-bit Linux one, behind the bridge) keeps its
+# shared memory apart from the 64-bit engine of isql-fb and the fixture
+# builder: their trace area carries the same version in both word sizes, but
+# its mutex and the fields after it lie elsewhere, so a 64-bit process that
+# waited on a lock held by a 32-bit one was never woken (isql-fb hung).
+ENGINE_LOCKS_32=$E2E_TMP/firebird-lock-32
+mkdir -p "$ENGINE_LOCKS_32"
+export QEMU_SET_ENV="FIREBIRD_LOCK=$ENGINE_LOCKS_32,LD_PRELOAD=$WINE_EQUIPMENT/\$LIB/qemu_gaps.so"
 # With QEMU's default model the program faulted inside Qt's AVX2 blending
 # (qt_blend_argb32_on_argb32_avx2) on painting, and ran with this one: an
 # AVX2 gap of the emulator, not of the program. -lm -syscall: features a

@@ -68,6 +68,9 @@ e2e_watchdog() {
             }')
         {
             printf 'e2e: FAIL: still running after %s s; the processes under the test:\n%s\n' "$after" "$under"
+            # What each of their threads sleeps in (a futex, a file lock, a pipe).
+            pids=$(awk '{ print $1 }' <<<"$under" | paste -sd, -)
+            [[ -z $pids ]] || { echo 'e2e: where their threads wait:'; ps -L -o pid=,tid=,stat=,wchan:28=,comm= -p "$pids"; }
             if [[ -s $E2E_TRACE ]]; then
                 echo 'e2e: the last lines the test ran (seconds since it started):'
                 tail -n 30 "$E2E_TRACE" | cut -c1-300

@@ -44,7 +44,7 @@ bash -c '. "$1"; e2e_watchdog 2; e2e_trace; echo "the program said this" >"$E2E_
     - "$(dirname "$0")/lib.sh" >"$E2E_TMP/watched" 2>&1 &
 e2e_expect_exit $! 143 10
 (( ${EPOCHREALTIME/[.,]/} - started < 5000000 )) || e2e_fail "the watchdog did not stop the test in time"
-for want in "still running after 1 s" ":2: sleep 30" "the program said this" "cleaned up"; do
+for want in "still running after 1 s" "where their threads wait:" ":2: sleep 30" "the program said this" "cleaned up"; do
     e2e_assert_file_contains "$E2E_TMP/watched" "$want"
 done
 

@@ -66,7 +66,8 @@ for case in TERM TERM+HUP; do
     _e2e_ended "$other" && e2e_fail "SIG$sig: the other attachment is gone: $(cat "$E2E_TMP/isql.out")"
     echo >"$E2E_TMP/release"
     e2e_wait_exit "$other" 15
-    unset FIREBIRD FIREBIRD_LOCK
+    unset FIREBIRD
+    FIREBIRD_LOCK=$ENGINE_LOCKS
     e2e_validate_database "$CACHE" "$DB_USER"
     expect_update A gone
     expect_rows FILES_TO_COPY B 0

@@ -58,7 +58,8 @@ for mode in embedded classic; do
     e2e_press "$window" Escape
     e2e_expect_exit "$SORVIK_PID" 0 15
     expect_last_entries "$mode" "Update no. [1] with ID [A] - Successfully removed." "Done."
-    unset FIREBIRD FIREBIRD_LOCK
+    unset FIREBIRD
+    FIREBIRD_LOCK=$ENGINE_LOCKS
     e2e_validate_database "$CACHE" "$DB_USER"
     expect_update A gone
     expect_update KEEP whole
