@@ -17,6 +17,15 @@
  * 3. Fault signals carry trap number -1 in their context, and Wine decides
  *    by the trap number what kind of exception a fault is. The number is
  *    worked out from the signal and si_code before Wine's handler sees it.
+ * 4. A thread that Wine kills (SIGQUIT, as every other thread of a process
+ *    that ends) while it is still starting has no %gs recorded yet: Wine's
+ *    handler loads 0 into %gs, and its next glibc call faults, and faults
+ *    again in the fault handler, which ends the whole process by SIGSEGV
+ *    after the program has ended well. The emulation makes that window wide
+ *    (a thread's start takes milliseconds), so it was hit about once in ten
+ *    runs of a loaded machine. A fault with a null %gs gets the thread's own
+ *    TLS selector back and is retried: Windows code never uses %gs, so no
+ *    fault of the program's own is taken for one.
  *
  * Freestanding (-nostdlib): it makes its own system calls and finds the
  * functions it wraps with dlsym(RTLD_NEXT) in the process's own libc, so it
@@ -160,6 +169,36 @@ static void fill_tls_desc(struct user_desc *d, unsigned int entry, unsigned int 
     d->useable = 1;
 }
 
+/* Each thread's own %gs, by thread id, for point 4 (a thread that ends
+   leaves its slot; a process has far fewer threads than slots). */
+#define SYS_gettid 224
+#define SYS_write 4
+#define SELECTOR_SLOTS 1024
+static struct {
+    int tid;
+    unsigned short sel;
+} selectors[SELECTOR_SLOTS];
+static int selectors_used;
+
+static void remember_selector(unsigned short sel)
+{
+    int slot = __atomic_fetch_add(&selectors_used, 1, __ATOMIC_RELAXED);
+    if (slot >= SELECTOR_SLOTS)
+        return;
+    selectors[slot].sel = sel;
+    __atomic_store_n(&selectors[slot].tid, (int)raw_syscall3(SYS_gettid, 0, 0, 0), __ATOMIC_RELEASE);
+}
+
+static unsigned short own_selector(void)
+{
+    int tid = (int)raw_syscall3(SYS_gettid, 0, 0, 0), i, used;
+    used = __atomic_load_n(&selectors_used, __ATOMIC_RELAXED);
+    for (i = (used < SELECTOR_SLOTS ? used : SELECTOR_SLOTS) - 1; i >= 0; i--)
+        if (__atomic_load_n(&selectors[i].tid, __ATOMIC_ACQUIRE) == tid)
+            return selectors[i].sel;
+    return 0; /* a thread on the shared entry: its base is not known here */
+}
+
 /* Moves the calling thread's glibc TLS segment (%gs) to an LDT entry of its
    own, with the base %gs has now. */
 static void own_tls_segment(void)
@@ -173,6 +212,7 @@ static void own_tls_segment(void)
     if (raw_syscall3(SYS_modify_ldt, 0x11, (long)&d, sizeof d) != 0)
         return;
     set_gs((unsigned short)((entry << 3) | 7)); /* LDT, privilege level 3 */
+    remember_selector(get_gs());
 }
 
 __attribute__((constructor)) static void main_thread_tls(void)
@@ -289,6 +329,7 @@ struct siginfo_head {
     int si_signo, si_errno, si_code;
 };
 #define UC_GREGS_OFFSET 20 /* uc_flags, uc_link, uc_stack (3 words) */
+#define REG_GS 0
 #define REG_TRAPNO 12
 
 typedef void (*handler_fn)(int, void *, void *);
@@ -318,6 +359,16 @@ static int trap_of(int sig, int code)
 static void fill_in_trap(int sig, void *info, void *uc)
 {
     int *gregs = (int *)((char *)uc + UC_GREGS_OFFSET);
+    unsigned short sel;
+
+    /* Point 4: with a null %gs any access through it faults; the return
+       from here loads the selector put into the context. */
+    if (sig == SIGSEGV && (gregs[REG_GS] & 0xffff) == 0 && (sel = own_selector()) != 0) {
+        static const char note[] = "qemu_gaps: a fault with a null %gs; the thread's own selector restored\n";
+        raw_syscall3(SYS_write, 2, (long)note, sizeof note - 1);
+        gregs[REG_GS] = sel;
+        return;
+    }
     if (gregs[REG_TRAPNO] == -1)
         gregs[REG_TRAPNO] = trap_of(sig, ((struct siginfo_head *)info)->si_code);
     __atomic_load_n(&wrapped[sig], __ATOMIC_ACQUIRE)(sig, info, uc);
