@@ -23,8 +23,8 @@ _wine32_here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
 # The guest's engine (the 32-bit Linux one, behind the bridge) keeps its
 # shared memory apart from the 64-bit engine of isql-fb and the fixture
 # builder: their trace area carries the same version in both word sizes, but
-# its mutex and the fields after it lie elsewhere, so a 64-bit process that
-# waited on a lock held by a 32-bit one was never woken (isql-fb hung).
+# its mutex and the fields after it lie elsewhere, so a process that waits on
+# a lock the other word size holds can sleep for ever (an isql-fb did).
 ENGINE_LOCKS_32=$E2E_TMP/firebird-lock-32
 mkdir -p "$ENGINE_LOCKS_32"
 export QEMU_SET_ENV="FIREBIRD_LOCK=$ENGINE_LOCKS_32,LD_PRELOAD=$WINE_EQUIPMENT/\$LIB/qemu_gaps.so"
