@@ -129,11 +129,22 @@ press_repair() {
 }
 
 # Presses Enter on BOX (titled TITLE) until it is gone. Under Wine a box can be
-# mapped a moment before it takes keys, and that first press is lost; a press
-# is repeated only while this same box is still shown, so it never reaches
-# another window.
+# mapped a moment before it takes keys, and that first press is lost. The
+# first press is a person's (the box activated, the key typed); a repeat is
+# sent to the box's own window: a box that the first press did close, only
+# slowly (a loaded machine, the emulator), may vanish between the look and
+# the key, and a typed Enter would then reach the main window and close it.
 press_ok() {
-    e2e_poll -i 0 "${3:-8}" "box '$2' still open after Enter" _press_and_see "$1" Return _box_gone "$1" "$2"
+    _press_ok_repeat=0
+    e2e_poll -i 0 "${3:-8}" "box '$2' still open after Enter" _press_ok_once "$1" "$2"
+}
+_press_ok_once() {
+    if ((_press_ok_repeat++)); then
+        xdotool key --window "$1" Return 2>/dev/null || true
+    else
+        e2e_press "$1" Return
+    fi
+    e2e_poll -i 0.1 1 '' _box_gone "$1" "$2"
 }
 
 # _press_and_see WINDOW KEY COMMAND... : presses KEY in WINDOW, then gives
