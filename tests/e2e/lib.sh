@@ -163,9 +163,24 @@ _e2e_ended() {
     [[ ${stat%% *} == [ZX] ]]
 }
 
-# Stops PID politely, then not, and reaps it if it is ours.
+# True while PID is a child of the test's shell (or of this subshell of it),
+# ended or not.
+_e2e_our_child() {
+    local stat
+    { read -r stat </proc/"$1"/stat; } 2>/dev/null || return 1
+    stat=${stat##*) }
+    stat=${stat#* }
+    stat=${stat%% *}
+    [[ $stat == "$$" || $stat == "$BASHPID" ]]
+}
+
+# Stops PID politely, then not, and reaps it if it is ours. A PID that is no
+# child of the test's shell any more was reaped before: the number may already
+# name another process, of this test or of any other on the machine (the
+# numbers come round again within minutes on a busy one), and is left alone.
 e2e_stop() {
     local pid=$1
+    _e2e_our_child "$pid" || return 0
     _e2e_ended "$pid" || kill -TERM "$pid" 2>/dev/null || true
     e2e_poll 3 '' _e2e_ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true

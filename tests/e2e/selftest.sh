@@ -90,4 +90,12 @@ fi
 e2e_assert_file_contains "$E2E_TMP/err" "still running"
 e2e_wait_exit "$stuck" 5
 
+# A number that no longer names a child of the test (reaped, and perhaps
+# taken by another program since) is never stopped.
+setsid -f sleep 3517 </dev/null >/dev/null 2>&1
+stranger=$(pgrep -n -x -f 'sleep 3517') || e2e_fail "no process to stand for a stranger"
+e2e_stop "$stranger"
+! _e2e_ended "$stranger" || e2e_fail "e2e_stop stopped a process that is not the test's"
+kill "$stranger"
+
 echo "e2e selftest: ok"
