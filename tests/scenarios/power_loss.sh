@@ -53,7 +53,8 @@ live=("$PRODUCT"/log/Sorvik_*.unfinished)
 [[ -f ${live[0]} ]] || e2e_fail "no unfinished run log"
 sed 's/\r$//' "${live[0]}" >"$E2E_TMP/live.txt"
 kill -KILL "$SORVIK_PID"
-kill -CONT "$SORVIK_PID" 2>/dev/null
+# (The shell may have reaped it already, and then there is nothing to go on.)
+kill -CONT "$SORVIK_PID" 2>/dev/null || true
 e2e_expect_exit "$SORVIK_PID" 137 10
 
 mkdir "$E2E_TMP/copy"
