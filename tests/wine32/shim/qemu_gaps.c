@@ -1,8 +1,8 @@
 /*
  * Preloaded into the 32-bit Wine processes that run under qemu-i386 (user
  * mode, QEMU 7.2), to cover three places where that emulation does not
- * behave as the kernel does and Wine depends on the kernel's behaviour.
- * Test equipment only.
+ * behave as the kernel does and Wine depends on the kernel's behaviour, and
+ * one race of Wine's that it makes wide. Test equipment only.
  *
  * 1. mmap(MAP_FIXED_NOREPLACE) is taken as a plain hint: the mapping lands
  *    elsewhere and Wine's reservations of fixed address ranges go wrong.
