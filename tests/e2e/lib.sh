@@ -154,24 +154,28 @@ e2e_scaled() {
     printf '%d.%03d\n' $((ms / 1000)) $((ms % 1000))
 }
 
+# Sets REPLY to PID's state letter and parent ("S 1234"); false once no
+# process has that number. (The command name comes first in /proc/PID/stat,
+# in brackets that it may itself contain.)
+_e2e_state() {
+    local stat
+    { read -r stat </proc/"$1"/stat; } 2>/dev/null || return 1
+    stat=${stat##*) }
+    read -r REPLY <<<"${stat%% "${stat#* * }"}"
+}
+
 # True once PID has ended, whether or not it has been reaped yet: an unreaped child
 # still answers kill -0, so its state letter is what tells.
 _e2e_ended() {
-    local stat
-    { read -r stat </proc/"$1"/stat; } 2>/dev/null || return 0
-    stat=${stat##*) }
-    [[ ${stat%% *} == [ZX] ]]
+    _e2e_state "$1" || return 0
+    [[ ${REPLY%% *} == [ZX] ]]
 }
 
 # True while PID is a child of the test's shell (or of this subshell of it),
 # ended or not.
 _e2e_our_child() {
-    local stat
-    { read -r stat </proc/"$1"/stat; } 2>/dev/null || return 1
-    stat=${stat##*) }
-    stat=${stat#* }
-    stat=${stat%% *}
-    [[ $stat == "$$" || $stat == "$BASHPID" ]]
+    _e2e_state "$1" || return 1
+    [[ ${REPLY#* } == "$$" || ${REPLY#* } == "$BASHPID" ]]
 }
 
 # Stops PID politely, then not, and reaps it if it is ours. A PID that is no
