@@ -205,14 +205,15 @@ static void own_tls_segment(void)
 {
     struct user_desc d;
     int entry = __atomic_sub_fetch(&next_ldt_entry, 1, __ATOMIC_RELAXED);
+    unsigned short sel = (unsigned short)((entry << 3) | 7); /* LDT, privilege level 3 */
 
     if (entry < LDT_LOWEST_OURS)
         return; /* out of entries: this thread stays on the shared one */
     fill_tls_desc(&d, entry, tls_base());
     if (raw_syscall3(SYS_modify_ldt, 0x11, (long)&d, sizeof d) != 0)
         return;
-    set_gs((unsigned short)((entry << 3) | 7)); /* LDT, privilege level 3 */
-    remember_selector(get_gs());
+    set_gs(sel);
+    remember_selector(sel);
 }
 
 __attribute__((constructor)) static void main_thread_tls(void)
