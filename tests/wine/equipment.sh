@@ -4,8 +4,8 @@
 # product's mutex, the sender of the end of a session, the client bridge
 # standing in for gds32.dll in both shapes, a reader that follows a file as it
 # grows, the probes, a library that is no
-# client, one of the other architecture, and the recorder of the status the
-# program ends with.
+# client, one of the other architecture, the recorder of the status the
+# program ends with and the guard of a process's end.
 # For x86 it first sets up the 32-bit emulation (tests/wine32/setup.sh).
 #   usage: tests/wine/equipment.sh x64|x86 OUT
 set -euo pipefail
@@ -41,6 +41,10 @@ if [ "$arch" = x86 ]; then
   mkdir -p "$out/lib/i386-linux-gnu"
   gcc -m32 "${record_flags[@]}" -o "$out/lib/i386-linux-gnu/exit_record.so" "$here/exit_record.c"
 fi
+# Beside it in 64 bits, the guard against Wine's crash of a thread that the
+# end of the process kills while it starts (the emulation's shim covers the
+# 32-bit form of that race).
+gcc "${record_flags[@]}" -o "$out/lib/x86_64-linux-gnu/thread_end_guard.so" "$here/thread_end_guard.c"
 
 # The bridge twice: shaped like InterBase's client (the one the scenarios
 # use) and like Firebird's (with the fb_ functions). In 32 bits it is built
