@@ -20,8 +20,12 @@ empty=$(bar_filled_width "$E2E_TMP/ready.png" "$left" "$top")
 repair_until_the_first_commit "$window" 60
 widths=()
 for shot in 1 2 3; do
-    # Pictures some way apart in the run, whatever it has logged by then.
-    sleep "$(e2e_scaled 2)"
+    # Pictures some way apart in the run: once it has logged its 50th, 100th
+    # and 150th update, each 200 steps on from the last, whatever the time
+    # that took (a loaded machine did a handful of steps in two seconds). The
+    # bar takes each step before the entries after it are written, so a bar
+    # that waited for the loop to be free would show nothing here.
+    wait_updates_done $((shot * 50)) 60
     kill -0 "$SORVIK_PID" 2>/dev/null || e2e_fail "the program ended during the repair"
     [[ -z $(windows_now Information) ]] || e2e_fail "the repair was over before the pictures were taken"
     import -window root "$E2E_TMP/shot$shot.png"
