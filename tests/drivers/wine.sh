@@ -80,14 +80,14 @@ EXIT_RECORDER=$WINE_EQUIPMENT/\$LIB/exit_record.so
     e2e_fail "no exit recorder in $WINE_EQUIPMENT: run tests/wine/equipment.sh"
 export E2E_EXIT_RECORDS=$E2E_TMP/exits
 mkdir -p "$E2E_EXIT_RECORDS"
-# As a process ends, Wine can crash in a thread that the end kills while it
-# is still starting (tests/wine/thread_end_guard.c): the guard ends that
-# thread alone, as the kill meant.
+# As a process ends, 64-bit Wine can crash in a thread that the end kills
+# while it is still starting (tests/wine/thread_end_guard.c): the guard ends
+# that thread alone, as the kill meant. (The 32-bit driver preloads its own.)
 THREAD_END_GUARD=$WINE_EQUIPMENT/lib/x86_64-linux-gnu/thread_end_guard.so
-[[ -f $THREAD_END_GUARD ]] ||
-    e2e_fail "no guard of a process's end in $WINE_EQUIPMENT: run tests/wine/equipment.sh"
 # Runs COMMAND... with the recorder and the guard preloaded.
 _with_exit_record() {
+    [[ -f $THREAD_END_GUARD ]] ||
+        e2e_fail "no guard of a process's end in $WINE_EQUIPMENT: run tests/wine/equipment.sh x64"
     LD_PRELOAD=$EXIT_RECORDER:$THREAD_END_GUARD "$@"
 }
 

@@ -43,17 +43,20 @@ if [ "$arch" = x86 ]; then
 fi
 # Beside it in 64 bits, the guard against Wine's crash of a thread that the
 # end of the process kills while it starts (the emulation's shim covers the
-# 32-bit form of that race).
-gcc "${record_flags[@]}" -o "$out/lib/x86_64-linux-gnu/thread_end_guard.so" "$here/thread_end_guard.c"
-# The race itself cannot be made to happen on purpose: the guard is proved
-# on a fault that the check program makes where the race puts it.
-gcc -O2 -Wall -Wextra -pthread -o "$out/thread_end_check" "$here/thread_end_check.c"
-for case in "ending 0" "running 3"; do
-  read -r mode want <<<"$case"
-  got=0
-  LD_PRELOAD=$out/lib/x86_64-linux-gnu/thread_end_guard.so "$out/thread_end_check" "$mode" 2>/dev/null || got=$?
-  [ "$got" = "$want" ] || { echo "thread_end_guard: the $mode case ended with $got, not $want" >&2; exit 1; }
-done
+# 32-bit form of that race). The race itself cannot be made to happen on
+# purpose: the guard is proved on a fault that the check program makes where
+# the race puts it.
+if [ "$arch" = x64 ]; then
+  guard=$out/lib/x86_64-linux-gnu/thread_end_guard.so
+  gcc "${record_flags[@]}" -o "$guard" "$here/thread_end_guard.c"
+  gcc -O2 -Wall -Wextra -pthread -o "$out/thread_end_check" "$here/thread_end_check.c"
+  for case in "ending 0" "running 3"; do
+    read -r mode want <<<"$case"
+    got=0
+    LD_PRELOAD=$guard "$out/thread_end_check" "$mode" 2>/dev/null || got=$?
+    [ "$got" = "$want" ] || { echo "thread_end_guard: the $mode case ended with $got, not $want" >&2; exit 1; }
+  done
+fi
 
 # The bridge twice: shaped like InterBase's client (the one the scenarios
 # use) and like Firebird's (with the fb_ functions). In 32 bits it is built
