@@ -21,16 +21,12 @@
  * Freestanding (-nostdlib), like the exit recorder: the libc functions it
  * wraps are found with dlsym(RTLD_NEXT) at run time.
  */
-#include <stddef.h>
+#include "preload.h"
 
-#define RTLD_NEXT ((void *)-1L)
 #define SIGSEGV 11
 #define SIGBUS 7
-#define SA_SIGINFO 4
 #define SYS_write 1
 #define SYS_exit 60
-
-extern void *dlsym(void *handle, const char *name);
 
 typedef struct {
     const char *dli_fname;
@@ -40,20 +36,10 @@ typedef struct {
 } dl_info;
 extern int dladdr(const void *addr, dl_info *info);
 
-/* x86_64 glibc's struct sigaction */
-struct k_sigaction {
-    void (*handler)(int, void *, void *);
-    unsigned long mask[16];
-    int flags;
-    void (*restorer)(void);
-};
-typedef void (*handler_fn)(int, void *, void *);
-typedef int (*sigaction_fn)(int, const struct k_sigaction *, struct k_sigaction *);
-
 #define UC_RIP_OFFSET 168 /* uc_flags, uc_link, uc_stack, then gregs[REG_RIP = 16] */
 
 static handler_fn wrapped[SIGSEGV + 1];
-static void *real_sigaction, *real_pthread_exit;
+static void *real_pthread_exit;
 /* Set once a thread has begun to end; initial-exec, so that reading it in a
    signal handler never allocates. */
 static __thread int ending __attribute__((tls_model("initial-exec")));
@@ -63,16 +49,6 @@ static long raw_syscall3(long nr, long a, long b, long c)
     long ret;
     __asm__ volatile("syscall" : "=a"(ret) : "0"(nr), "D"(a), "S"(b), "d"(c) : "rcx", "r11", "memory");
     return ret;
-}
-
-static void *next_symbol(void **slot, const char *name)
-{
-    void *f = __atomic_load_n(slot, __ATOMIC_ACQUIRE);
-    if (!f) {
-        f = dlsym(RTLD_NEXT, name);
-        __atomic_store_n(slot, f, __ATOMIC_RELEASE);
-    }
-    return f;
 }
 
 static char *put(char *p, char *end, const char *s)
@@ -132,26 +108,7 @@ __attribute__((noreturn)) void pthread_exit(void *value)
 
 int sigaction(int sig, const struct k_sigaction *act, struct k_sigaction *old)
 {
-    sigaction_fn f = (sigaction_fn)next_symbol(&real_sigaction, "sigaction");
-    struct k_sigaction mine;
-    handler_fn before;
-    int rc;
-
     if (sig != SIGSEGV && sig != SIGBUS)
-        return f(sig, act, old);
-    before = __atomic_load_n(&wrapped[sig], __ATOMIC_ACQUIRE);
-    if (act && (act->flags & SA_SIGINFO) && (unsigned long)act->handler > 1) {
-        size_t i;
-        /* by hand: a struct copy may become a call to memcpy */
-        for (i = 0; i < sizeof mine; i++)
-            ((volatile char *)&mine)[i] = ((const char *)act)[i];
-        __atomic_store_n(&wrapped[sig], act->handler, __ATOMIC_RELEASE);
-        mine.handler = guard;
-        act = &mine;
-    }
-    rc = f(sig, act, old);
-    /* The caller asks for what it set, not for the wrapper. */
-    if (rc == 0 && old && old->handler == guard)
-        old->handler = before;
-    return rc;
+        return real_sigaction()(sig, act, old);
+    return sigaction_wrapping(sig, act, old, &wrapped[sig], guard);
 }

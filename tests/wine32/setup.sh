@@ -103,7 +103,7 @@ fi
 shim32=$out/lib/i386-linux-gnu/qemu_gaps.so
 shim64=$out/lib/x86_64-linux-gnu/qemu_gaps.so
 mkdir -p "${shim32%/*}" "${shim64%/*}"
-if [ ! -f "$shim32" ] || [ "$here/shim/qemu_gaps.c" -nt "$shim32" ]; then
+if [ ! -f "$shim32" ] || [ "$here/shim/qemu_gaps.c" -nt "$shim32" ] || [ "$here/../wine/preload.h" -nt "$shim32" ]; then
   # Freestanding: no i386 C library to link against, and none needed, as the
   # shim only makes system calls and finds the real functions through dlsym
   # of the process's own libc at run time.

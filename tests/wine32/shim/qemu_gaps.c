@@ -33,21 +33,19 @@
  * (no stack protector) because it runs where %gs may not be libc's.
  */
 #include <stdarg.h>
-#include <stddef.h>
 
-#define RTLD_NEXT ((void *)-1L)
+#include "../../wine/preload.h"
+
 #define MAP_FAILED ((void *)-1)
 #define MAP_FIXED_NOREPLACE 0x100000
 #define EEXIST 17
 #define ENOSYS 38
 #define EINVAL 22
-#define SA_SIGINFO 4
 
 #define SYS_munmap 91
 #define SYS_modify_ldt 123
 #define SYS_set_thread_area 243
 
-extern void *dlsym(void *handle, const char *name);
 extern int *__errno_location(void);
 
 static long raw_syscall3(long nr, long a, long b, long c)
@@ -62,16 +60,6 @@ static long raw_syscall4(long nr, long a, long b, long c, long d)
     long ret;
     __asm__ volatile("int $0x80" : "=a"(ret) : "0"(nr), "b"(a), "c"(b), "d"(c), "S"(d) : "memory");
     return ret;
-}
-
-static void *next_symbol(void **slot, const char *name)
-{
-    void *f = __atomic_load_n(slot, __ATOMIC_ACQUIRE);
-    if (!f) {
-        f = dlsym(RTLD_NEXT, name);
-        __atomic_store_n(slot, f, __ATOMIC_RELEASE);
-    }
-    return f;
 }
 
 /* ---- 1. MAP_FIXED_NOREPLACE ------------------------------------------- */
@@ -320,12 +308,6 @@ long syscall(long nr, ...)
 #define NSIG_TRACKED 12
 
 /* i386 glibc's layouts */
-struct k_sigaction {
-    void (*handler)(int, void *, void *);
-    unsigned long mask[32];
-    int flags;
-    void (*restorer)(void);
-};
 struct siginfo_head {
     int si_signo, si_errno, si_code;
 };
@@ -333,10 +315,7 @@ struct siginfo_head {
 #define REG_GS 0
 #define REG_TRAPNO 12
 
-typedef void (*handler_fn)(int, void *, void *);
-typedef int (*sigaction_fn)(int, const struct k_sigaction *, struct k_sigaction *);
 static handler_fn wrapped[NSIG_TRACKED];
-static void *real_sigaction;
 
 /* The trap the kernel would have reported for this signal and si_code. */
 static int trap_of(int sig, int code)
@@ -382,26 +361,7 @@ static int is_fault_signal(int sig)
 
 int sigaction(int sig, const struct k_sigaction *act, struct k_sigaction *old)
 {
-    sigaction_fn f = (sigaction_fn)next_symbol(&real_sigaction, "sigaction");
-    struct k_sigaction mine;
-    handler_fn before;
-    int rc;
-
     if (!is_fault_signal(sig))
-        return f(sig, act, old);
-    before = __atomic_load_n(&wrapped[sig], __ATOMIC_ACQUIRE);
-    if (act && (act->flags & SA_SIGINFO) && (unsigned long)act->handler > 1) {
-        size_t i;
-        /* by hand: a struct copy may become a call to memcpy */
-        for (i = 0; i < sizeof mine; i++)
-            ((volatile char *)&mine)[i] = ((const char *)act)[i];
-        __atomic_store_n(&wrapped[sig], act->handler, __ATOMIC_RELEASE);
-        mine.handler = fill_in_trap;
-        act = &mine;
-    }
-    rc = f(sig, act, old);
-    /* The caller asks for what it set, not for the wrapper. */
-    if (rc == 0 && old && old->handler == fill_in_trap)
-        old->handler = before;
-    return rc;
+        return real_sigaction()(sig, act, old);
+    return sigaction_wrapping(sig, act, old, &wrapped[sig], fill_in_trap);
 }
