@@ -1,6 +1,8 @@
 #include "platform/ui/ProgressBar.h"
 #include "database/uUpdateCacheCleanerDataModule.h"
 
+#include <QPaintEvent>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
@@ -10,11 +12,27 @@
 
 namespace {
 
+// The named style, counting how often it draws a whole bar.
+class CountingStyle : public QProxyStyle
+{
+public:
+    explicit CountingStyle(const char *name) : QProxyStyle(QStyleFactory::create(QString::fromLatin1(name))) {}
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        draws += element == CE_ProgressBar;
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+    mutable int draws = 0;
+};
+
 // The bar as the window has it: its place and size, no text, a step per
 // table for each update of a 1,000-update list.
 struct ShownBar
 {
-    explicit ShownBar(const char *styleName) : style(QStyleFactory::create(QString::fromLatin1(styleName)))
+    explicit ShownBar(const char *styleName) : style(std::make_unique<CountingStyle>(styleName))
     {
         window.resize(491, 126);
         bar.setGeometry(118, 59, 365, 17);
@@ -36,7 +54,7 @@ struct ShownBar
     // The bar painted whole, afresh, at its value.
     QImage PaintedWhole() { return bar.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
-    std::unique_ptr<QStyle> style;
+    std::unique_ptr<CountingStyle> style;
     QWidget window;
     TProgressBar bar{&window};
 };
@@ -45,6 +63,9 @@ struct ShownBar
 // than a pixel's worth of steps behind the bar painted whole: in every
 // direction it can fill, and in a style that fills it with rounded ends as
 // in one that fills it in chunks. A step of less than a pixel need not show.
+// The style whose end looks alike wherever it lies draws the bar for only a
+// few of the steps (the rest are copied from one picture of it); the style
+// that fills in chunks draws it for every one.
 TEST(ProgressBarTest, TheScreenKeepsUpWithWholePaintsPixelByPixel)
 {
     struct Case {
@@ -57,7 +78,7 @@ TEST(ProgressBarTest, TheScreenKeepsUpWithWholePaintsPixelByPixel)
         SCOPED_TRACE(testing::Message() << c.style << (c.direction == Qt::RightToLeft ? " right to left" : "")
                                         << (c.inverted ? " inverted" : ""));
         ShownBar shown(c.style);
-        ASSERT_TRUE(shown.style);
+        ASSERT_TRUE(shown.style->baseStyle());
         shown.bar.setLayoutDirection(c.direction);
         shown.bar.setInvertedAppearance(c.inverted);
         shown.window.show();
@@ -69,8 +90,11 @@ TEST(ProgressBarTest, TheScreenKeepsUpWithWholePaintsPixelByPixel)
         int changes = 0;
         QImage before = shown.OnTheScreen();
         int value = 0;
+        int drawnByTheStyle = 0;
         while (value < shown.bar.maximum() && behind <= stepsPerPixel) {
+            const int drawsBefore = shown.style->draws;
             shown.bar.SetValueShown(++value);
+            drawnByTheStyle += shown.style->draws > drawsBefore;
             const QImage now = shown.OnTheScreen();
             changes += now != before;
             behind = now == shown.PaintedWhole() ? 0 : behind + 1;
@@ -78,8 +102,52 @@ TEST(ProgressBarTest, TheScreenKeepsUpWithWholePaintsPixelByPixel)
         }
         EXPECT_LE(behind, stepsPerPixel) << "the screen no longer shows the bar as it is, at step " << value;
         // Fusion fills pixel by pixel; the chunks of the other style are 9 wide.
-        EXPECT_GE(changes, QByteArrayView(c.style) == "Fusion" ? 300 : 35);
+        const bool fusion = QByteArrayView(c.style) == "Fusion";
+        EXPECT_GE(changes, fusion ? 300 : 35);
+        if (fusion)
+            EXPECT_LT(drawnByTheStyle, changes / 3);
+        else
+            EXPECT_GE(drawnByTheStyle, changes);
     }
+}
+
+// Counts the paints of a bar that take it whole while the end of its filled
+// part is in the middle tenths (at the very start and end the styles draw
+// the bar differently as a whole).
+class WholePaintsInTheMiddle : public QObject
+{
+public:
+    explicit WholePaintsInTheMiddle(QProgressBar *bar) : m_bar(bar) { bar->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const int value = m_bar->value();
+        if (watched == m_bar && event->type() == QEvent::Paint && value > m_bar->maximum() / 10 &&
+            value < m_bar->maximum() - m_bar->maximum() / 10)
+            count += static_cast<QPaintEvent *>(event)->rect() == m_bar->rect();
+        return false;
+    }
+    int count = 0;
+
+private:
+    QProgressBar *m_bar;
+};
+
+// A whole run as the repair makes it, with nothing else painting the bar in
+// between: the style draws it for a small share of its pixels, QProgressBar
+// never repaints it whole on its own, and it ends as a whole paint draws it.
+TEST(ProgressBarTest, ALongRunIsMostlyCopiedAndNeverRepaintedWhole)
+{
+    ShownBar shown("Fusion");
+    shown.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+    QCoreApplication::processEvents();
+    const WholePaintsInTheMiddle whole(&shown.bar);
+    const int drawsBefore = shown.style->draws;
+    for (int value = 1; value <= shown.bar.maximum(); ++value)
+        shown.bar.SetValueShown(value);
+    EXPECT_EQ(whole.count, 0);
+    EXPECT_LT(shown.style->draws - drawsBefore, shown.bar.width() / 3);
+    EXPECT_EQ(shown.OnTheScreen(), shown.PaintedWhole());
 }
 
 } // namespace
