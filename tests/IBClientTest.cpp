@@ -92,10 +92,11 @@ TEST_F(IBClientTest, EngineKeepsASmallPageCacheForTheConnection)
 {
     // The engine's default of 2,048 pages was most of the run's memory; what
     // the engine set up is read back from the engine itself.
+    static_assert(PageCacheBuffers < 2048);
     fixture::Connection connection(path);
     EXPECT_EQ(connection.Column(QStringLiteral(
                   "SELECT CAST(MON$PAGE_BUFFERS AS VARCHAR(12)) FROM MON$DATABASE")),
-              QStringList{QStringLiteral("256")});
+              QStringList{QString::number(PageCacheBuffers)});
 }
 
 TEST_F(IBClientTest, FailedConnectionTestClosesAtOnce)

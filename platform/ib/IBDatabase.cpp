@@ -21,16 +21,6 @@ void AddDpbItem(QByteArray &dpb, char tag, const QString &name, const QByteArray
     dpb.append(value);
 }
 
-// The embedded engine's default page cache is 2,048 pages for a database
-// (16 MB at this cache's 8 KB pages), held for the whole run although a
-// repair touches only a few pages per update. isc_dpb_num_buffers leaves it
-// at 2,048 (the embedded engine runs in its SuperServer mode, one cache per
-// database); the per-database setting in isc_dpb_config sets it, for the
-// first attachment in the process. A size stored in the database's own
-// header still wins. 256 is what the engine itself gives one connection in
-// its Classic mode.
-constexpr int PageCacheBuffers = 256;
-
 QByteArray BuildDpb(const QStringList &params, const IBClientLibrary &client)
 {
     QByteArray dpb;

@@ -11,6 +11,21 @@
 
 class TIBTransaction;
 
+// The embedded engine's default page cache is 2,048 pages for a database
+// (16 MB at this cache's 8 KB pages), held for the whole run although a
+// repair touches only a few pages per update. isc_dpb_num_buffers leaves it
+// at 2,048 (the embedded engine runs in its SuperServer mode, one cache per
+// database); the per-database setting in isc_dpb_config sets it, for the
+// first attachment in the process. A size stored in the database's own
+// header still wins. 896 pages (7 MB) hold the four tables of a cache of a
+// few thousand updates (744 data pages at 2,000), which a statement scans
+// whole where a table lacks its index on UPDATE_ID: with 256 such a repair
+// read the tables from the system's file cache again for every statement,
+// two and a half times the system time, and with 768 the scans still pushed
+// their own pages out. With a list of 100,000 IDs the run stays within
+// 20 MB of a run of one; 1,024 pages would not.
+inline constexpr int PageCacheBuffers = 896;
+
 // `path` as the client is handed it, or nothing when those bytes would name
 // another file (on Windows: a character that the ANSI code page lacks), so
 // that it can be asked before anything else is done.
