@@ -14,8 +14,11 @@
 // - Away from the bar's ends, that strip is copied from one picture of the
 //   bar that the style drew once, moved to where the end now is. The style
 //   draws the whole bar (antialiased rounded frames) for every paint, even
-//   of a strip: a few hundred of them cost a 1,000-update repair about a
-//   tenth of its time. The picture is used only where it was shown to be
+//   of a strip: the few hundred strips of a 1,000-update repair cost about
+//   a twentieth of its instructions. QProgressBar repaints the whole bar by
+//   itself once its value is a chunk from the one it last painted, which a
+//   copy does not count as; a strip from the style just before that keeps
+//   those repaints off. The picture is used only where it was shown to be
 //   what the style itself draws, pixel for pixel: the same as a whole paint
 //   at the current value, and the same around the end wherever the end
 //   lies in the middle part. A style whose end looks different from place
