@@ -228,13 +228,37 @@ TEST_F(NothingLostTest, EveryEntryIsInTheLogFolderTheMomentItIsLogged)
     EXPECT_TRUE(QFileInfo(unfinished).fileName().contains(
         QRegularExpression(QStringLiteral("^Sorvik_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d_\\w{6}\\.unfinished$"))));
     // Read by another handle, as a person (or the next run) would after a kill.
-    EXPECT_EQ(EntriesOf(ReadAll(unfinished)), (QStringList{QStringLiteral("one"), AccessFailureMessage}));
+    EXPECT_EQ(EntriesOfUnfinished(ReadAll(unfinished)), (QStringList{QStringLiteral("one"), AccessFailureMessage}));
 
-    const QByteArray bytes = ReadAll(unfinished);
+    const QByteArray bytes = WithoutRoom(ReadAll(unfinished));
     SaveRunLog(product.Path());
     EXPECT_EQ(product.LogFiles().size(), 1) << "the run log and nothing else";
     EXPECT_TRUE(product.LogFiles()[0].endsWith(QStringLiteral(".log")));
     EXPECT_EQ(ReadAll(product.Path(QStringLiteral("log/")) + product.LogFiles()[0]), bytes);
+}
+
+// Entries go into room made ahead of them in the file: while the run goes
+// on, the file is its entries, across many rooms, then zero bytes only; a
+// run log left unfinished keeps the entries and not the room.
+TEST_F(NothingLostTest, TheUnfinishedFileIsItsEntriesThenOnlyTheRoomForMore)
+{
+    product.WriteFile(QStringLiteral("state"), "in the way"); // no fallback folder to leave it in
+    CreateRunLog(product.Path());
+    QStringList logged;
+    for (int i = 0; i < 1500; ++i) {
+        logged << QStringLiteral("entry %1").arg(i);
+        TfrmSorvikMain::Log(logged.last());
+    }
+    const QString unfinished = UnfinishedFile(product);
+    const QByteArray bytes = ReadAll(unfinished);
+    const QByteArray entries = WithoutRoom(bytes);
+    EXPECT_EQ(EntriesOf(entries), logged);
+#ifdef Q_OS_LINUX
+    EXPECT_GT(bytes.size(), entries.size());
+    EXPECT_LE(bytes.size() - entries.size(), 16 * 1024 + 4096) << "a room at a time";
+#endif
+    LeaveRunLogUnfinished();
+    EXPECT_EQ(ReadAll(unfinished), entries);
 }
 
 TEST_F(NothingLostTest, EntriesAFullDiskCannotTakeAreHeldAndSavedOnceThereIsRoom)
@@ -244,10 +268,10 @@ TEST_F(NothingLostTest, EntriesAFullDiskCannotTakeAreHeldAndSavedOnceThereIsRoom
     CreateRunLog(product.Path());
     TfrmSorvikMain::Log(QStringLiteral("before"));
     disk.LeaveFree(0);
-    const QString big(9000, QLatin1Char('b')); // more than the last page of the file has left
+    const QString big(20000, QLatin1Char('b')); // more than the room made in the file has left
     TfrmSorvikMain::Log(big);
     TfrmSorvikMain::Log(QStringLiteral("after"));
-    EXPECT_EQ(EntriesOf(ReadAll(UnfinishedFile(product))), QStringList{QStringLiteral("before")})
+    EXPECT_EQ(EntriesOfUnfinished(ReadAll(UnfinishedFile(product))), QStringList{QStringLiteral("before")})
         << "the file keeps the whole entries it took";
     EXPECT_EQ(LogList->size(), 3) << "and the run log the rest";
 
@@ -271,14 +295,14 @@ TEST_F(NothingLostTest, EntriesHeldInMemoryReachTheUnfinishedFileWhenTheRunEndsU
     TfrmSorvikMain::Log(QStringLiteral("before"));
     const QString unfinished = UnfinishedFile(product);
     disk.LeaveFree(0);
-    const QString big(9000, QLatin1Char('b'));
+    const QString big(20000, QLatin1Char('b'));
     TfrmSorvikMain::Log(big);
     TfrmSorvikMain::Log(QStringLiteral("after"));
     EXPECT_THROW(SaveRunLog(product.Path()), EFCreateError);
     TfrmSorvikMain::Log(QStringLiteral("the failed save"));
 
     disk.Unfill();
-    EXPECT_EQ(EntriesOf(ReadAll(unfinished)), QStringList{QStringLiteral("before")})
+    EXPECT_EQ(EntriesOfUnfinished(ReadAll(unfinished)), QStringList{QStringLiteral("before")})
         << "nothing is written but by the run's end";
     LeaveRunLogUnfinished();
     EXPECT_EQ(LogList, nullptr);
@@ -291,8 +315,8 @@ TEST_F(NothingLostTest, FailedSaveAtTheEndOfARepairKeepsEveryEntry)
 {
     SmallDisk disk(product.Path(QStringLiteral("log")), 1 << 20);
     NEED_SMALL_DISK(disk);
-    // Enough updates that their entries overflow what the file's last page has left.
-    const QStringList ids{"A", "B", "C", "D", "E", "F", "G", "H"};
+    // Enough updates that their entries overflow the room made in the file.
+    const QStringList ids = QStringLiteral("A B C D E F G H I J K L M N O P Q R S T U V W X Y Z").split(' ');
     product.CreateCache(ids);
     product.WriteList(ids);
     QStringList whole{QStringLiteral("Database connection opened to: [") + product.CachePath() + QStringLiteral("]."),
@@ -325,7 +349,7 @@ TEST_F(NothingLostTest, FailedSaveAtTheEndOfARepairKeepsEveryEntry)
         const QStringList fallback = product.FallbackFiles();
         ASSERT_EQ(fallback.size(), 1) << FolderEntries(product.Path(QStringLiteral("state/Sorvik"))).join(' ').toStdString();
         EXPECT_EQ(ModeOf(fallback[0]), 0600u);
-        const QStringList all = EntriesOf(ReadAll(fallback[0]));
+        const QStringList all = EntriesOfUnfinished(ReadAll(fallback[0]));
         ASSERT_EQ(all.size(), whole.size() + 1);
         EXPECT_EQ(all.mid(0, whole.size()), whole);
         EXPECT_TRUE(all.last().startsWith(QStringLiteral("Application ERROR (EFCreateError) with message: [Cannot create file \"") +

@@ -40,6 +40,11 @@ struct ShownBar
         bar.setRange(0, static_cast<int>(UpdateCacheTables.size()) * 1000);
         bar.setValue(0);
         bar.setStyle(style.get());
+        twin.setGeometry(bar.geometry());
+        twin.setTextVisible(false);
+        twin.setRange(bar.minimum(), bar.maximum());
+        twin.setStyle(style.get());
+        twin.hide();
     }
 
     // What the window's surface holds where the bar is: what the last paints
@@ -53,14 +58,25 @@ struct ShownBar
     }
     // The bar painted whole, afresh, at its value.
     QImage PaintedWhole() { return bar.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // A bar like it painted whole at `value`: the bar itself may not have
+    // taken a step that leaves its filled width as it is.
+    QImage PaintedWholeAt(int value)
+    {
+        twin.setLayoutDirection(bar.layoutDirection());
+        twin.setInvertedAppearance(bar.invertedAppearance());
+        twin.setValue(value);
+        return twin.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
 
     std::unique_ptr<CountingStyle> style;
     QWidget window;
     TProgressBar bar{&window};
+    QProgressBar twin{&window};
 };
 
 // Painted in part, step by step, the bar on the screen must never be more
-// than a pixel's worth of steps behind the bar painted whole: in every
+// than a pixel's worth of steps behind a bar painted whole at the step
+// reached: in every
 // direction it can fill, and in a style that fills it with rounded ends as
 // in one that fills it in chunks. A step of less than a pixel need not show.
 // The style whose end looks alike wherever it lies draws the bar for only a
@@ -94,10 +110,11 @@ TEST(ProgressBarTest, TheScreenKeepsUpWithWholePaintsPixelByPixel)
         while (value < shown.bar.maximum() && behind <= stepsPerPixel) {
             const int drawsBefore = shown.style->draws;
             shown.bar.SetValueShown(++value);
+            ASSERT_EQ(shown.bar.Reached(), value);
             drawnByTheStyle += shown.style->draws > drawsBefore;
             const QImage now = shown.OnTheScreen();
             changes += now != before;
-            behind = now == shown.PaintedWhole() ? 0 : behind + 1;
+            behind = now == shown.PaintedWholeAt(value) ? 0 : behind + 1;
             before = now;
         }
         EXPECT_LE(behind, stepsPerPixel) << "the screen no longer shows the bar as it is, at step " << value;
@@ -134,7 +151,8 @@ private:
 
 // A whole run as the repair makes it, with nothing else painting the bar in
 // between: the style draws it for a small share of its pixels, QProgressBar
-// never repaints it whole on its own, and it ends as a whole paint draws it.
+// never repaints it whole on its own, the bar takes a value only when its
+// filled width changes, and it ends as a whole paint draws it.
 TEST(ProgressBarTest, ALongRunIsMostlyCopiedAndNeverRepaintedWhole)
 {
     ShownBar shown("Fusion");
@@ -142,12 +160,46 @@ TEST(ProgressBarTest, ALongRunIsMostlyCopiedAndNeverRepaintedWhole)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
     QCoreApplication::processEvents();
     const WholePaintsInTheMiddle whole(&shown.bar);
+    int valuesTaken = 0;
+    QObject::connect(&shown.bar, &QProgressBar::valueChanged, [&] { ++valuesTaken; });
     const int drawsBefore = shown.style->draws;
     for (int value = 1; value <= shown.bar.maximum(); ++value)
         shown.bar.SetValueShown(value);
     EXPECT_EQ(whole.count, 0);
     EXPECT_LT(shown.style->draws - drawsBefore, shown.bar.width() / 3);
+    EXPECT_LE(valuesTaken, shown.bar.width() + 2) << "of " << shown.bar.maximum() << " steps";
+    EXPECT_EQ(shown.bar.value(), shown.bar.maximum());
     EXPECT_EQ(shown.OnTheScreen(), shown.PaintedWhole());
+}
+
+// A step the bar has not taken yet is taken when asked, and gives way to a
+// value set on the bar since.
+TEST(ProgressBarTest, AStepNotTakenYetIsTakenWhenAskedOrReplaced)
+{
+    ShownBar shown("Fusion");
+    shown.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+    QCoreApplication::processEvents();
+    const int stepsPerPixel = shown.bar.maximum() / shown.bar.width();
+    ASSERT_GE(stepsPerPixel, 3);
+    int value = 1;
+    shown.bar.SetValueShown(value);
+    const int taken = shown.bar.value();
+    while (shown.bar.value() == taken)
+        shown.bar.SetValueShown(++value);
+    // The first step after one the bar took leaves its width as it is.
+    shown.bar.SetValueShown(++value);
+    ASSERT_NE(shown.bar.value(), value);
+    EXPECT_EQ(shown.bar.Reached(), value);
+    shown.bar.TakeReached();
+    EXPECT_EQ(shown.bar.value(), value);
+
+    shown.bar.SetValueShown(++value);
+    ASSERT_NE(shown.bar.value(), value);
+    shown.bar.setValue(7);
+    EXPECT_EQ(shown.bar.Reached(), 7);
+    shown.bar.TakeReached();
+    EXPECT_EQ(shown.bar.value(), 7);
 }
 
 } // namespace

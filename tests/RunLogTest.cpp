@@ -44,7 +44,7 @@ TEST_F(RunLogTest, EntryIsTimeStampedAndKeepsItsMessageUnchanged)
     TfrmSorvikMain::Log(QStringLiteral("  Start the Transaction. "));
     ASSERT_EQ(LogList->size(), 1);
     static const QRegularExpression entry(QStringLiteral("^\\[(\\d\\d):\\d\\d:\\d\\d:\\d{3}\\]   Start the Transaction\\. \r\n$"));
-    const QString written = QString::fromUtf8(ReadAll(LogList->UnfinishedFilePath()));
+    const QString written = QString::fromUtf8(WithoutRoom(ReadAll(LogList->UnfinishedFilePath())));
     const auto match = entry.match(written);
     ASSERT_TRUE(match.hasMatch()) << written.toStdString();
     EXPECT_LE(match.captured(1).toInt(), 23);
@@ -161,7 +161,7 @@ TEST_F(RunLogTest, SavedFileIsTheEntriesEachEndedByCrLfWithoutBomReplacingAnOlde
     EXPECT_TRUE(LogList->isEmpty());
     // What follows the save is a run log of its own.
     TfrmSorvikMain::Log(QStringLiteral("after the save"));
-    EXPECT_EQ(WithoutStampBytes(ReadAll(LogList->UnfinishedFilePath())), QByteArray("after the save\r\n"));
+    EXPECT_EQ(WithoutStampBytes(WithoutRoom(ReadAll(LogList->UnfinishedFilePath()))), QByteArray("after the save\r\n"));
     EXPECT_EQ(WithoutStampBytes(ReadAll(path)), QByteArray("a\r\nb\r\nc\r\n\xC3\xBC\r\n"));
 }
 

@@ -48,7 +48,23 @@ TRunLog::TRunLog(const QString &folder, const QString &quoted)
 
 TRunLog::~TRunLog()
 {
+    CutSpool();
     Watch(nullptr);
+}
+
+bool TRunLog::PutInSpool(QByteArrayView bytes)
+{
+    if (m_spoolRoom.Put(*m_spool, m_written, bytes)) {
+        m_written += bytes.size();
+        return true;
+    }
+    // No room could be made: written as it is, after the last whole entry.
+    return m_spool->seek(m_written) && WriteWhole(*m_spool, m_written, bytes);
+}
+
+bool TRunLog::CutSpool()
+{
+    return !m_spool || m_spoolRoom.Cut(*m_spool, m_written);
 }
 
 void TRunLog::Watch(QFile *file)
@@ -126,6 +142,7 @@ bool TRunLog::MoveToFallback(const QByteArray &bytes)
         m_fallbackFolder.RemoveIfStillOpenFile(*moved, movedName);
         return false;
     }
+    CutSpool();
     Watch(moved.get());
     // An unfinished file that took nothing says nothing: it goes. One that
     // holds entries stays until the save, as a record of its own.
@@ -155,7 +172,7 @@ void TRunLog::Append(std::initializer_list<QStringView> parts)
     if (!m_spoolFailed && !m_spool && !OpenSpool())
         m_spoolFailed = true;
     if (!m_spoolFailed) {
-        if (WriteWhole(*m_spool, m_written, bytes) || MoveToFallback(bytes)) {
+        if (PutInSpool(bytes) || MoveToFallback(bytes)) {
             m_flush.Written();
             return;
         }
@@ -204,7 +221,7 @@ void TRunLog::SaveHere(const QString &path, bool makeFolder)
 
     bool saved = false;
     const bool spoolIsWhole = m_spool && !m_spoolFailed && !m_inFallback;
-    if (spoolIsWhole && inLogFolder && m_logFolder.Names(m_spoolName, *m_spool)) {
+    if (spoolIsWhole && inLogFolder && m_logFolder.Names(m_spoolName, *m_spool) && CutSpool()) {
         // The unfinished file holds every entry already: it becomes the run log.
         if (const SystemError error = SyncToDisk(*m_spool); !error.Ok())
             fail(error);
@@ -227,6 +244,8 @@ void TRunLog::SaveHere(const QString &path, bool makeFolder)
 
 void TRunLog::RemoveUnfinished()
 {
+    // Cut even so: a file whose name is another's now stays.
+    CutSpool();
     Watch(nullptr);
     if (m_spool && m_spool->isOpen())
         m_spoolIn->RemoveIfStillOpenFile(*m_spool, m_spoolName);
@@ -275,6 +294,7 @@ void TRunLog::LeaveUnfinished()
         RemoveUnfinished();
         return;
     }
+    CutSpool();
     if (m_spool && m_spoolFailed && !m_held.isEmpty() && m_spool->seek(m_written) &&
         WriteWhole(*m_spool, m_written, m_held))
         m_held.clear();

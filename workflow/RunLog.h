@@ -2,6 +2,7 @@
 
 #include "platform/system/BackgroundFlush.h"
 #include "platform/system/HeldFolder.h"
+#include "platform/system/MappedAppend.h"
 #include "platform/system/PrivateFiles.h"
 #include "platform/system/SystemError.h"
 
@@ -21,7 +22,10 @@
 // in it. Each entry is written at once, already in the file's encoding, to
 // the run's unfinished file "Sorvik_<date>_<time>_XXXXXX.unfinished",
 // created new (never through a link) in the log folder by the first entry
-// (or by PutOnDisk). The log folder itself is held by a handle opened then,
+// (or by PutOnDisk), through a shared mapping of room made ahead of the
+// entries (MappedAppend): until the run log is saved, left or destroyed,
+// the file ends in the zero bytes of the room not used yet, and a killed
+// run leaves them there. The log folder itself is held by a handle opened then,
 // never through a link at its name; from then on the run reaches the folder
 // and its entries only through those handles, so a replaced, deleted or
 // moved unfinished file or product folder loses nothing, and nothing is
@@ -55,7 +59,8 @@
 // (and says so by its error); the program's end (LeaveRunLogUnfinished)
 // writes it there again with the entries logged since, so that the only copy
 // is never closed away with its descriptor; only when that fails too are the
-// unfinished files left. Nothing is written when a run log is destroyed.
+// unfinished files left. Nothing is written when a run log is destroyed;
+// only the room not used goes.
 class TRunLog
 {
 public:
@@ -103,6 +108,10 @@ private:
     void Append(std::initializer_list<QStringView> parts);
 
     bool OpenSpool();
+    // The unfinished file takes `bytes` after its last whole entry, whole or not at all.
+    bool PutInSpool(QByteArrayView bytes);
+    // The room made in the unfinished file goes; false when it could not.
+    bool CutSpool();
     bool OpenFallbackFolder();
     bool OpenInFallback(QFile &file, QString &name);
     // Moves the run to the fallback folder, with every entry written so far
@@ -126,6 +135,7 @@ private:
     HeldFolder *m_spoolIn = nullptr; // the folder of the unfinished file
     QString m_spoolName;
     std::unique_ptr<QFile> m_spool;
+    MappedAppend m_spoolRoom;
     QString m_leftName;
     std::unique_ptr<QFile> m_left; // the log folder's unfinished file, left for the fallback
     bool m_inFallback = false;

@@ -147,7 +147,7 @@ void TfrmSorvikMain::SignalProgressStep()
     // The repair keeps the message loop busy, so the bar must paint now, not
     // when the loop is free again: it repaints at once whenever the step
     // changes its filled width, and only then.
-    ui->ProgressBar1->SetValueShown(ui->ProgressBar1->value() + 1);
+    ui->ProgressBar1->SetValueShown(ui->ProgressBar1->Reached() + 1);
 }
 
 SystemError TfrmSorvikMain::CreateAppMutex(bool &owned)
@@ -471,6 +471,8 @@ void TfrmSorvikMain::RecordRepairFailure(const std::exception &E)
 
 void TfrmSorvikMain::EndRepair()
 {
+    // The box and whoever looks after the run read the steps done.
+    ui->ProgressBar1->TakeReached();
     m_repairUnderWay = false;
     SessionWaitsNoLonger();
 }

@@ -17,6 +17,11 @@ QString TProgressBar::text() const
 // part's end, though not a pixel of it is filled yet.
 int TProgressBar::FilledWidth()
 {
+    return FilledWidthAt(value());
+}
+
+int TProgressBar::FilledWidthAt(int value)
+{
     if (!m_groove.isValid()) {
         QStyleOptionProgressBar option;
         initStyleOption(&option);
@@ -27,13 +32,13 @@ int TProgressBar::FilledWidth()
         // whole filled part: painted in strips, pieces of it would stay behind.
         m_paintsWhole = style()->name() == QLatin1String("windowsvista");
     }
-    if (value() <= minimum())
+    if (value <= minimum())
         return -1;
     const qint64 total = qint64(maximum()) - minimum();
     if (total <= 0)
         return 0;
     const int length = orientation() == Qt::Horizontal ? m_groove.width() : m_groove.height();
-    return static_cast<int>(length * (qint64(value()) - minimum()) / total);
+    return static_cast<int>(length * (qint64(qMin(value, maximum())) - minimum()) / total);
 }
 
 QRect TProgressBar::ChangedStrip(int paintedWidth, int filledWidth) const
@@ -202,6 +207,15 @@ std::optional<QRect> TProgressBar::LookSource(const QRect &strip)
 
 void TProgressBar::SetValueShown(int value)
 {
+    // Its two ends are taken at once: a full bar is drawn differently, and
+    // whoever waits for the end reads the value.
+    if (m_paintedWidth && value > minimum() && value < maximum() && FilledWidthAt(value) == *m_paintedWidth &&
+        FilledWidth() == *m_paintedWidth) {
+        m_reached = value;
+        m_reachedOver = this->value();
+        return;
+    }
+    m_reached.reset();
     setValue(value);
     const int filled = FilledWidth();
     if (!m_paintedWidth) {
@@ -212,6 +226,18 @@ void TProgressBar::SetValueShown(int value)
         repaint(m_stripPainted);
         m_stripFromLook.reset();
     }
+}
+
+int TProgressBar::Reached() const
+{
+    return m_reached && value() == m_reachedOver ? *m_reached : value();
+}
+
+void TProgressBar::TakeReached()
+{
+    const int reached = Reached();
+    m_reached.reset();
+    setValue(reached);
 }
 
 void TProgressBar::paintEvent(QPaintEvent *event)

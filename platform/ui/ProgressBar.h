@@ -27,16 +27,27 @@
 //   whose bar changes with the clock and is painted whole.
 // - QProgressBar formats its text (three numbers through the locale) every
 //   time its value is set, to decide whether to repaint, even while the text
-//   is hidden; a repair sets the value four times per update. This one has no
-//   text to format while the text is hidden.
+//   is hidden. This one has no text to format while the text is hidden.
+// - A repair moves the bar four times per update, and setting the value
+//   costs more than the step itself: the style's geometry for the repaint
+//   check, the value's accessibility event. So a step that leaves the filled
+//   width as it is is only remembered (Reached), and the bar takes it with
+//   the next step that moves the width, or with TakeReached.
 class TProgressBar : public QProgressBar
 {
 public:
     using QProgressBar::QProgressBar;
     QString text() const override;
 
-    // setValue, then a repaint at once when the filled width on the screen changed.
+    // The bar reaches `value`: setValue and a repaint at once when that
+    // changes the filled width on the screen; otherwise it is only
+    // remembered until a step that does, or TakeReached.
     void SetValueShown(int value);
+    // The value last reached through SetValueShown, or value() when the bar
+    // has it already (or was set since).
+    int Reached() const;
+    // setValue(Reached()): for the end of a run, when the value is read.
+    void TakeReached();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -62,6 +73,7 @@ private:
     };
 
     int FilledWidth();
+    int FilledWidthAt(int value);
     QRect ChangedStrip(int paintedWidth, int filledWidth) const;
     bool FillsFromTheRight() const;
     // Where the style ends the filled part at `value` (x in the bar), and
@@ -80,6 +92,10 @@ private:
     int m_chunkWidth = 0;
     bool m_paintsWhole = false;
     std::optional<int> m_paintedWidth;
+    // A step not taken yet, and the value the bar had then: a value set
+    // since by anyone else replaces it.
+    std::optional<int> m_reached;
+    int m_reachedOver = 0;
 
     // The picture, for the look it was drawn for (empty: it does not hold there).
     std::optional<LookKey> m_lookFor;

@@ -487,7 +487,9 @@ _e2e_at_origin() {
 # a leading "[time stamp] ".
 e2e_last_entries() {
     [[ -f $1 ]] || e2e_fail "$1 does not exist"
-    tail -n "$2" "$1" | sed 's/\r$//; s/^\[[^]]*\] //'
+    # An unfinished run log ends in the zero bytes of the room made for the
+    # entries still to come.
+    perl -0777 -pe 's/\0+\z//' "$1" | tail -n "$2" | sed 's/\r$//; s/^\[[^]]*\] //'
 }
 
 # Fails unless `gfix -v -full` finds no error in the database at PATH, opened

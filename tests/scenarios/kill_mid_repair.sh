@@ -24,7 +24,10 @@ unfinished=("$PRODUCT"/log/Sorvik_*.unfinished)
 shopt -u nullglob
 [[ ${#finished[@]} -eq 0 ]] || e2e_fail "a killed run wrote a run log: ${finished[*]}"
 [[ ${#unfinished[@]} -eq 1 ]] || e2e_fail "expected one unfinished run log, found: ${unfinished[*]}"
-tr -d '\r' <"${unfinished[0]}" >"$E2E_TMP/unfinished.txt"
+# Whole entries, then nothing but the zero bytes of the room made for more.
+perl -0777 -ne 'exit(/\A(?:[^\0]*\r\n)?\0*\z/ ? 0 : 1)' "${unfinished[0]}" ||
+    e2e_fail "the unfinished run log is not whole entries and then the room: $(tail -c 200 "${unfinished[0]}" | od -c | tail -n 4)"
+perl -0777 -pe 's/\0+\z//; s/\r//g' "${unfinished[0]}" >"$E2E_TMP/unfinished.txt"
 grep -q '^\[[0-9:]*\] Runing the application\.$' "$E2E_TMP/unfinished.txt" ||
     e2e_fail "the unfinished run log lacks the start-up's entries"
 guard_is_free || e2e_fail "the guard outlived the killed run"

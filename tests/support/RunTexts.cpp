@@ -54,9 +54,22 @@ QStringList EntriesOf(const QByteArray &bytes)
     return text.isEmpty() ? QStringList() : WithoutStamps(text.split(stamp));
 }
 
+QByteArray WithoutRoom(const QByteArray &unfinished)
+{
+    qsizetype end = unfinished.size();
+    while (end > 0 && unfinished[end - 1] == '\0')
+        --end;
+    return unfinished.left(end);
+}
+
+QStringList EntriesOfUnfinished(const QByteArray &bytes)
+{
+    return EntriesOf(WithoutRoom(bytes));
+}
+
 QStringList LoggedSoFar()
 {
     if (!LogList || LogList->UnfinishedFilePath().isEmpty())
         return {};
-    return EntriesOf(ReadAll(LogList->UnfinishedFilePath()));
+    return EntriesOfUnfinished(ReadAll(LogList->UnfinishedFilePath()));
 }

@@ -23,6 +23,11 @@ QStringList WithoutStamps(const QStringList &entries);
 // The whole entries of a run log file ("[stamp] text" CR LF each, an entry
 // holding line breaks spanning several lines), stamps cut off.
 QStringList EntriesOf(const QByteArray &bytes);
+// An unfinished file's bytes without the room made for entries still to
+// come (the zero bytes it ends in while its run goes on, or after a kill).
+QByteArray WithoutRoom(const QByteArray &unfinished);
+// EntriesOf an unfinished file's bytes.
+QStringList EntriesOfUnfinished(const QByteArray &bytes);
 // What the run log has written so far, read from its unfinished file, stamps
 // cut off; empty while there is no run log.
 QStringList LoggedSoFar();
