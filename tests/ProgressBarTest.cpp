@@ -128,6 +128,19 @@ TEST(ProgressBarTest, TheScreenKeepsUpWithWholePaintsPixelByPixel)
     }
 }
 
+// Counts the paint events a widget gets.
+class Paints : public QObject
+{
+public:
+    explicit Paints(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
+
 // Counts the paints of a bar that take it whole while the end of its filled
 // part is in the middle tenths (at the very start and end the styles draw
 // the bar differently as a whole).
@@ -151,7 +164,8 @@ private:
 
 // A whole run as the repair makes it, with nothing else painting the bar in
 // between: the style draws it for a small share of its pixels, QProgressBar
-// never repaints it whole on its own, the bar takes a value only when its
+// never repaints it whole on its own, the window is not painted under the
+// strips copied from the picture, the bar takes a value only when its
 // filled width changes, and it ends as a whole paint draws it.
 TEST(ProgressBarTest, ALongRunIsMostlyCopiedAndNeverRepaintedWhole)
 {
@@ -160,6 +174,7 @@ TEST(ProgressBarTest, ALongRunIsMostlyCopiedAndNeverRepaintedWhole)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
     QCoreApplication::processEvents();
     const WholePaintsInTheMiddle whole(&shown.bar);
+    const Paints windowPaints(&shown.window);
     int valuesTaken = 0;
     QObject::connect(&shown.bar, &QProgressBar::valueChanged, [&] { ++valuesTaken; });
     const int drawsBefore = shown.style->draws;
@@ -167,6 +182,7 @@ TEST(ProgressBarTest, ALongRunIsMostlyCopiedAndNeverRepaintedWhole)
         shown.bar.SetValueShown(value);
     EXPECT_EQ(whole.count, 0);
     EXPECT_LT(shown.style->draws - drawsBefore, shown.bar.width() / 3);
+    EXPECT_LE(windowPaints.count, shown.style->draws - drawsBefore) << "the window painted under copied strips";
     EXPECT_LE(valuesTaken, shown.bar.width() + 2) << "of " << shown.bar.maximum() << " steps";
     EXPECT_EQ(shown.bar.value(), shown.bar.maximum());
     EXPECT_EQ(shown.OnTheScreen(), shown.PaintedWhole());

@@ -223,7 +223,14 @@ void TProgressBar::SetValueShown(int value)
     } else if (filled != *m_paintedWidth) {
         m_stripPainted = ChangedStrip(*m_paintedWidth, filled);
         m_stripFromLook = LookSource(m_stripPainted);
+        // A copied strip covers every pixel of it (the picture has the
+        // window's background in it): the window need not paint under it.
+        const bool opaque = m_stripFromLook && !testAttribute(Qt::WA_OpaquePaintEvent);
+        if (opaque)
+            setAttribute(Qt::WA_OpaquePaintEvent, true);
         repaint(m_stripPainted);
+        if (opaque)
+            setAttribute(Qt::WA_OpaquePaintEvent, false);
         m_stripFromLook.reset();
     }
 }
