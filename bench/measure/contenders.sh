@@ -31,20 +31,25 @@ epoch_to_ms_of_day() { # seconds.micro -> milliseconds since local midnight
 ms_between() { printf '%d' $((($2 - $1 + 86400000) % 86400000)); }
 
 # product LIST MASTER [PROGRAM]: the product folder with the program, its list and a fresh cache.
-# With SORVIK_BENCH_LOG_DIR (a what-if, see README), its log folder is a link to
-# a fresh folder there, say on a RAM disk, so that the run log's writes leave
-# the cache's disk.
+# With SORVIK_BENCH_LOG_DIR (a what-if, see README), a fresh folder there, say
+# on a RAM disk, is mounted on its log folder (a link there the program would
+# not follow), so that the run log's writes leave the cache's disk.
 product() {
-    rm -rf "$PRODUCT"
+    remove_product
     mkdir -p "$PRODUCT/db"
     if [[ -n ${SORVIK_BENCH_LOG_DIR-} ]]; then
         rm -rf "$SORVIK_BENCH_LOG_DIR/log"
-        mkdir -p "$SORVIK_BENCH_LOG_DIR/log"
-        ln -s "$SORVIK_BENCH_LOG_DIR/log" "$PRODUCT/log"
+        mkdir -p "$SORVIK_BENCH_LOG_DIR/log" "$PRODUCT/log"
+        mount --bind "$SORVIK_BENCH_LOG_DIR/log" "$PRODUCT/log"
     fi
     cp "${3:-$SORVIK}" "$PRODUCT/Sorvik"
     cp "$1" "$PRODUCT/Sorvik.lst"
     fresh_copy "$2" "$PRODUCT/db/Updatecache.fdb"
+}
+
+remove_product() {
+    if mountpoint -q "$PRODUCT/log" 2>/dev/null; then umount "$PRODUCT/log"; fi
+    rm -rf "$PRODUCT"
 }
 
 # start_sorvik_as CMD...: start_sorvik of the end-to-end tests with CMD in
@@ -153,7 +158,8 @@ repair_by() {
     isql) run_isql "$list" "$master" ;;
     esac
     check_left "$db" "$5"
-    rm -rf "$PRODUCT" "$SCRATCH/checked.fdb"
+    remove_product
+    rm -f "$SCRATCH/checked.fdb"
 }
 
 # run_startup WHO: one start-up of Sorvik (to "Runing the application.") or of

@@ -17,13 +17,20 @@ measure_repair() {
         sub_list "$WORK/fixtures/$name.lst" 1 "$SCRATCH/$name.1.lst"
         [[ -z $ISQL ]] || isql_script "$list" "$script"
         case_name="$listed listed ($remove removed), $kept other, $([[ $index == 1 ]] && echo index || echo 'no index')"
-        # The start-up's own CPU, taken off the CPU per update: a one-ID run of
-        # each, which also warms the caches for the pairs.
+        # The start-up's own CPU, taken off the CPU per update: the median of
+        # CPU1_RUNS one-ID runs of each, which also warm the caches for the
+        # pairs. One run was too few: /usr/bin/time counts in 10 ms steps, and
+        # Sorvik's start-up took 0.09 to 0.16 s in single runs, which moved
+        # the CPU ratio by 4 points.
+        for ((r = 0; r < CPU1_RUNS; r++)); do
+            for who in sorvik loop ${CANDIDATE:+candidate}; do
+                say "repair $name: $who on one ID (start-up CPU, $((r + 1))/$CPU1_RUNS)"
+                repair_by "$who" "$SCRATCH/$name.1.lst" "$master" 1 $((listed + kept - 1))
+                record repair-cpu1 "$case_name" "$who" "$RUN_CPU" s
+            done
+        done
         for who in sorvik loop ${CANDIDATE:+candidate}; do
-            say "repair $name: $who on one ID (start-up CPU)"
-            repair_by "$who" "$SCRATCH/$name.1.lst" "$master" 1 $((listed + kept - 1))
-            record repair-cpu1 "$case_name" "$who" "$RUN_CPU" s
-            cpu1[$who]=$RUN_CPU
+            cpu1[$who]=$(median repair-cpu1 "$case_name" "$who")
         done
         for ((r = 0; r < RUNS; r++)); do
             pair_begin

@@ -24,5 +24,5 @@ measure_startup() {
         record pair startup sorvik "$(ratio $((ms[sorvik] - STARTUP_TIMER_MS)) "${ms[peer]}")" x
         pair_end "start-up pair $((r + 1)): Sorvik ${ms[sorvik]} ms (timer included), peer ${ms[peer]} ms" startup $((r + 1))
     done
-    rm -rf "$PRODUCT"
+    remove_product
 }
