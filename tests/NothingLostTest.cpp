@@ -500,7 +500,7 @@ TEST_P(FallbackTest, EntriesGoToAFilePrivateToTheUser)
 
     const QStringList files = QDir(folder).entryList({QStringLiteral("Sorvik_*.unfinished")}, QDir::Files);
     ASSERT_EQ(files.size(), 1) << folder.toStdString();
-    EXPECT_EQ(EntriesOf(ReadAll(folder + QLatin1Char('/') + files[0])), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_EQ(EntriesOfUnfinished(ReadAll(folder + QLatin1Char('/') + files[0])), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
     EXPECT_EQ(ModeOf(folder + QLatin1Char('/') + files[0]), 0600u);
     EXPECT_EQ(ModeOf(folder), 0700u);
     EXPECT_TRUE(FolderEntries(tmp.path()).isEmpty()) << "never the temporary folder";
