@@ -37,7 +37,7 @@ private:
     void Unmap();
 
     char *m_map = nullptr;
-    qint64 m_from = 0; // the mapped part of the file
+    qint64 m_from = 0; // the bytes of the file mapped: from m_from to m_to
     qint64 m_to = 0;
     bool m_hasRoom = false;
 };
