@@ -38,7 +38,7 @@ int TProgressBar::FilledWidthAt(int value)
     if (total <= 0)
         return 0;
     const int length = orientation() == Qt::Horizontal ? m_groove.width() : m_groove.height();
-    return static_cast<int>(length * (qint64(qMin(value, maximum())) - minimum()) / total);
+    return static_cast<int>(length * (qint64(value) - minimum()) / total);
 }
 
 QRect TProgressBar::ChangedStrip(int paintedWidth, int filledWidth) const
