@@ -62,6 +62,13 @@ done
 expect_update KEEP whole "$LONG_FILES"
 
 # The same list again: what is gone already deletes nothing, the rest goes.
+# A start in the first run's second would write the same backup name and
+# replace that backup, as it should (the run here is over in about a
+# second): the second run starts in a later one.
+_past_the_first_start() {
+    [[ $(date +%Y-%m-%d_%H-%M-%S) > ${backup##*"$BACKUP_NAME"} ]]
+}
+e2e_poll 2 "the clock did not pass the first run's start (${backup##*/})" _past_the_first_start
 start_sorvik
 window=$(ready_window)
 e2e_press "$window" alt+r
@@ -75,4 +82,6 @@ expect_log_entry last "Done."
 e2e_validate_database "$PRODUCT/db/Updatecache.fdb" "$DB_USER"
 expect_long_run_left "$LONG_COUNT" "the second run"
 cmp -s "$backup" "$E2E_TMP/cache.before" || e2e_fail "the first backup changed"
+backups=("$PRODUCT/db/$BACKUP_NAME"*)
+[[ ${#backups[@]} -eq 2 ]] || e2e_fail "expected a backup of each run, found: ${backups[*]}"
 echo ok
