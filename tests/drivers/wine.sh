@@ -62,13 +62,13 @@ for _reg in "$WINEPREFIX"/*.reg; do
     cp --remove-destination "$REPLY/${_reg##*/}" "$_reg"
 done
 # Debian's Wine keeps its servers' sockets in a folder of random name under
-# /tmp, named in the prefix's file "wineserver", and in it one socket per
-# prefix, keyed by the prefix folder's device and inode. Every copy of the
-# template would share the template's folder, and a copy made just after
-# another test's was removed often gets the same inode, and a server of
-# that test still alive would then serve this one: a program that came as
-# such a server ended would end with it, at once and without a word (seen
-# once, under load). So each copy gets a folder of its own.
+# /tmp, which the prefix's file "wineserver" names: one socket per prefix,
+# keyed by the prefix folder's device and inode. Copies of the template
+# would all share the template's folder, and a copy made just after another
+# test's was removed often gets that one's inode: it would be served by that
+# test's server if it were still alive, and a program started as such a
+# server ended went with it, at once and without a word (seen once, under
+# load). So each copy gets a folder of its own.
 if [[ -f $WINEPREFIX/wineserver ]]; then
     _wine_servers=$(mktemp -d "${TMPDIR:-/tmp}/wine-XXXXXX")
     e2e_defer rm -rf "$_wine_servers"
