@@ -28,6 +28,8 @@ test=(
   locales
   # ps: what a scenario near its time limit shows it was waiting for.
   procps
+  # A clock that reads one second twice, for the names of two runs.
+  faketime
 )
 # The benchmarks: the program driven as the end-to-end tests drive it, the
 # peer checks, the instruction counts, the report and its picture.
