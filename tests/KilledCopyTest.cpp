@@ -2,6 +2,7 @@
 // program: what stays in the folder, and what the next start clears away.
 #include "platform/system/ReplacingFile.h"
 #include "tests/support/Files.h"
+#include "workflow/umain.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -98,7 +99,7 @@ protected:
     }
 
     QString Entries() const { return FolderEntries(dir.path()).join(QLatin1Char('|')); }
-    void Sweep() const { RemoveAbandonedReplacements(dir.path(), BackupName()); }
+    void Sweep() const { RemoveAbandonedReplacements(dir.path(), UpdateCacheBackupNamePattern(cache)); }
 
     QTemporaryDir dir;
     const QString cache = dir.filePath(QStringLiteral("Updatecache.fdb"));

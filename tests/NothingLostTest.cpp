@@ -4,6 +4,7 @@
 #include "platform/system/FileCopy.h"
 #include "platform/system/InstanceGuard.h"
 #include "platform/system/PrivateFiles.h"
+#include "platform/system/ReplacingFile.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Guard.h"
 #include "tests/support/Files.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -169,7 +171,7 @@ TEST_F(NothingLostTest, BackupOfAPrivateCacheIsPrivate)
     EXPECT_EQ(ModeOf(UpdateCacheBackupPath), 0600u);
 }
 
-TEST_F(NothingLostTest, LinksAtTheBackupNamesAreReplacedNeverWrittenThrough)
+TEST_F(NothingLostTest, LinksAtTheBackupNamesAreLeftNeverWrittenThrough)
 {
     product.CreateCache({QStringLiteral("A")});
     product.WriteList(QStringList{QStringLiteral("A")});
@@ -182,11 +184,14 @@ TEST_F(NothingLostTest, LinksAtTheBackupNamesAreReplacedNeverWrittenThrough)
     run->Start();
     ASSERT_FALSE(run->TerminateApplication()) << LoggedSoFar().join('\n').toStdString();
     EXPECT_EQ(ReadAll(Victim()), QByteArray("another user's file"));
-    ASSERT_TRUE(names.contains(UpdateCacheBackupPath));
+    // Its own name was taken (by the link): the next free one.
+    ASSERT_TRUE(std::any_of(names.begin(), names.end(), [](const QString &name) {
+        return UpdateCacheBackupPath == FreeNameCandidate(name, 2);
+    })) << UpdateCacheBackupPath.toStdString();
     EXPECT_FALSE(QFileInfo(UpdateCacheBackupPath).isSymLink());
     EXPECT_EQ(Digest(UpdateCacheBackupPath), Digest(product.Path(QStringLiteral("db/Updatecache.fdb"))));
     for (const QString &name : names)
-        EXPECT_TRUE(name == UpdateCacheBackupPath || QFileInfo(name).isSymLink()) << "only its own name is replaced";
+        EXPECT_EQ(QFileInfo(name).symLinkTarget(), Victim()) << "a link at a backup name is left as it was";
 }
 
 TEST_F(NothingLostTest, LinksAtTheRunLogNamesAreReplacedNeverWrittenThrough)

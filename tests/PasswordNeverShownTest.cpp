@@ -211,7 +211,7 @@ TEST_F(PasswordNeverShownTest, NoFaultLosesDataOrShowsThePassword)
         {"backup cannot be written",
          [&](ProductFolder &p, const QString &) {
              cache(p);
-             p.BlockTheNextBackups();
+             p.BlockTheBackup();
              return nullptr;
          },
          AccessFailureMessage, false},

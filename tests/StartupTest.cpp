@@ -270,7 +270,7 @@ TEST_F(StartupTest, FailedBackupStopsBeforeTheDatabase)
 {
     product.CreateCache({QStringLiteral("A")});
     product.WriteList(QStringList{QStringLiteral("A")});
-    product.BlockTheNextBackups();
+    product.BlockTheBackup();
     const QStringList dbFolderBefore = FolderEntries(product.Path(QStringLiteral("db")));
     WindowRun run;
     run->Start();

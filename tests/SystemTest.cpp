@@ -5,17 +5,22 @@
 #include "platform/system/TimeStamps.h"
 #include "tests/support/Guard.h"
 #include "tests/support/Holder.h"
+#include "tests/support/Seams.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -142,6 +147,96 @@ TEST_F(FileCopyTest, CopiesUpToTheLimitOrTheEndOfTheSource)
         EXPECT_EQ(Read("copy"), bytes.left(c.copied)) << c.sourceSize << " " << c.limit;
     }
 }
+
+// The backup never takes a name that anything has already: whatever is
+// there (an earlier run's backup, a folder, a link that leads nowhere) stays
+// as it was, and the copy takes the next free name. On both ways a whole
+// file gets its name: nameless until then, and a named temporary file.
+class FreeNameCopyTest : public FileCopyTest, public testing::WithParamInterface<bool>
+{
+protected:
+    NamelessFileSeam nameless{GetParam()};
+};
+
+TEST_P(FreeNameCopyTest, TakesTheFirstNameNothingHas)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> plant;
+        QString named;
+    };
+    const auto file = [this](const char *name) { return [this, name] { Write(name, "earlier run"); }; };
+    const auto folder = [this](const char *name) { return [this, name] { ASSERT_TRUE(QDir(dir.path()).mkdir(name)); }; };
+    const auto link = [this](const char *name) {
+        return [this, name] { ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), dir.filePath(name))); };
+    };
+    const Case cases[] = {
+        {"nothing there", [] {}, "backup"},
+        {"an earlier backup", file("backup"), "backup_2"},
+        {"two earlier backups", [&] { file("backup")(); file("backup_2")(); }, "backup_3"},
+        {"a gap after an earlier one", [&] { file("backup")(); file("backup_3")(); }, "backup_2"},
+        {"a folder", folder("backup"), "backup_2"},
+        {"a link that leads nowhere", link("backup"), "backup_2"},
+    };
+    for (const Case &c : cases) {
+        for (const QString &name : Entries())
+            ASSERT_TRUE(QFileInfo(dir.filePath(name)).isDir() ? QDir(dir.filePath(name)).removeRecursively()
+                                                              : QFile::remove(dir.filePath(name)));
+        Write("source", "the cache as it was");
+        c.plant();
+        const QStringList before = Entries();
+        QString named;
+        const SystemError error = CopyFileToFreeName(dir.filePath("source"), dir.filePath("backup"), named);
+        ASSERT_TRUE(error.Ok()) << c.what << ": " << error.Text().toStdString();
+        EXPECT_EQ(named, dir.filePath(c.named)) << c.what;
+        EXPECT_EQ(Read(c.named), QByteArray("the cache as it was")) << c.what;
+        QStringList after = before;
+        after << c.named;
+        after.sort();
+        EXPECT_EQ(Entries(), after) << c.what << ": only the new name is new, nothing else left";
+        for (const QString &name : before) {
+            if (name != QStringLiteral("source") && QFileInfo(dir.filePath(name)).isFile())
+                EXPECT_EQ(Read(name), QByteArray("earlier run")) << c.what << ": " << name.toStdString();
+        }
+    }
+}
+
+TEST_P(FreeNameCopyTest, CopiesAtOnceNeverShareAName)
+{
+    // As two runs whose clocks read the same second: each claim of a name is
+    // one step of the system's, so no copy lands on another's.
+    constexpr int Copies = 8;
+    QByteArray contents[Copies];
+    for (int i = 0; i < Copies; ++i) {
+        contents[i] = QByteArray(64 * 1024, char('a' + i));
+        Write(QStringLiteral("source%1").arg(i), contents[i]);
+    }
+    QString named[Copies];
+    SystemError errors[Copies];
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int i = 0; i < Copies; ++i) {
+        threads.emplace_back(QThread::create([&, i] {
+            errors[i] = CopyFileToFreeName(dir.filePath(QStringLiteral("source%1").arg(i)), dir.filePath("backup"),
+                                           named[i]);
+        }));
+        threads.back()->start();
+    }
+    for (auto &thread : threads)
+        thread->wait();
+    QSet<QString> names;
+    for (int i = 0; i < Copies; ++i) {
+        ASSERT_TRUE(errors[i].Ok()) << errors[i].Text().toStdString();
+        names.insert(named[i]);
+        EXPECT_EQ(Read(QFileInfo(named[i]).fileName()), contents[i]) << named[i].toStdString();
+    }
+    EXPECT_EQ(names.size(), Copies);
+    EXPECT_EQ(Entries().size(), 2 * Copies) << Entries().join(' ').toStdString() << ": nothing else left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FreeNameCopyTest, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool> &info) {
+                             return info.param ? std::string("Nameless") : std::string("NamedTemporary");
+                         });
 
 class InstanceGuardTest : public testing::Test
 {

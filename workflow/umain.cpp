@@ -25,6 +25,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringBuilder>
 #include <QTimer>
 
@@ -276,6 +277,12 @@ QString UpdateCacheBackupPathFor(const QString &cachePath, const QString &stamp)
     return ChangeFileExt(cachePath, QStringLiteral(".before_repair_on_") + stamp);
 }
 
+QString UpdateCacheBackupNamePattern(const QString &cachePath)
+{
+    return QRegularExpression::escape(QFileInfo(UpdateCacheBackupPathFor(cachePath, QString())).fileName()) +
+           QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}");
+}
+
 void TfrmSorvikMain::LocateUpdateCache(const QString &programFolder)
 {
     UpdateCachePath = programFolder + QDir::toNativeSeparators(QStringLiteral("db/Updatecache.fdb"));
@@ -301,13 +308,19 @@ FileIdentity TfrmSorvikMain::BackUpUpdateCache()
     PutRunLogOnDisk();
     // What an earlier run killed in the middle of its backup left behind.
     RemoveAbandonedReplacements(QFileInfo(UpdateCacheBackupPath).absolutePath(),
-                                QFileInfo(UpdateCacheBackupPathFor(UpdateCachePath, QString())).fileName());
+                                UpdateCacheBackupNamePattern(UpdateCachePath));
 
-    // Never repair without a whole backup.
+    // Never repair without a whole backup, and never over another run's: a
+    // clock that reads an earlier run's second again (the hour repeated when
+    // summer time ends, a clock set back) would otherwise put the repaired
+    // cache where the only copy of it as it was lies.
     FileIdentity backedUp;
-    if (const SystemError error = CopyFileReplacing(UpdateCachePath, UpdateCacheBackupPath, &backedUp); !error.Ok())
+    QString named;
+    if (const SystemError error = CopyFileToFreeName(UpdateCachePath, UpdateCacheBackupPath, named, &backedUp);
+        !error.Ok())
         FailToAccess(QStringLiteral("Could not copy [") + UpdateCachePath + QStringLiteral("] to [") +
                      UpdateCacheBackupPath + QStringLiteral("]: ") + error.Text());
+    UpdateCacheBackupPath = named;
     return backedUp;
 }
 

@@ -32,7 +32,12 @@ bool PathNamesFile(const QString &path, const FileIdentity &identity)
     return now && *now == identity;
 }
 
-SystemError CopyFileReplacing(const QString &source, const QString &target, FileIdentity *copied)
+namespace {
+
+// The copy of `source` into `out`, whole, with the source's access; `name`
+// then gives it its name.
+SystemError CopyInto(const QString &source, ReplacingFile &out, FileIdentity *copied,
+                     const std::function<SystemError(ReplacingFile &, qint64 size)> &name)
 {
     QFile in(source);
     FileIdentity identity;
@@ -43,7 +48,6 @@ SystemError CopyFileReplacing(const QString &source, const QString &target, File
     // The copy must not let anybody read what the source keeps from them:
     // private while it is written, since whoever opens a file keeps the
     // access it had then, and given the source's access only once whole.
-    ReplacingFile out(target);
     if (SystemError error = out.Open(CopyPermissions(in)); !error.Ok())
         return error;
 
@@ -59,11 +63,26 @@ SystemError CopyFileReplacing(const QString &source, const QString &target, File
     }
     if (SystemError error = TakeSourceGroup(in, out.File()); !error.Ok())
         return error;
-    if (SystemError error = out.Commit(size); !error.Ok())
+    if (SystemError error = name(out, size); !error.Ok())
         return error;
     if (copied)
         *copied = identity;
     if (AfterCopy())
         AfterCopy()();
     return SystemError();
+}
+
+} // namespace
+
+SystemError CopyFileReplacing(const QString &source, const QString &target, FileIdentity *copied)
+{
+    ReplacingFile out(target);
+    return CopyInto(source, out, copied, [](ReplacingFile &file, qint64 size) { return file.Commit(size); });
+}
+
+SystemError CopyFileToFreeName(const QString &source, const QString &target, QString &named, FileIdentity *copied)
+{
+    ReplacingFile out(target);
+    return CopyInto(source, out, copied,
+                    [&named](ReplacingFile &file, qint64 size) { return file.CommitToFreeName(size, named); });
 }

@@ -27,6 +27,14 @@ struct FileIdentity {
 // when given, gets the identity of the file that was copied.
 SystemError CopyFileReplacing(const QString &source, const QString &target, FileIdentity *copied = nullptr);
 
+// Copies as CopyFileReplacing does, but never over anything: the whole copy
+// takes the first free name of `target`, `target` + "_2", "_3", ...
+// (FreeNameCandidate), each claimed in one step of the system's, so that
+// two copies at once never take one name and nothing that has a name, a
+// link included, is replaced or written through. `named` gets the name.
+SystemError CopyFileToFreeName(const QString &source, const QString &target, QString &named,
+                               FileIdentity *copied = nullptr);
+
 // Whether `path` names the file of `identity` now (following a link, as an
 // open would); false when it names another file or nothing.
 bool PathNamesFile(const QString &path, const FileIdentity &identity);

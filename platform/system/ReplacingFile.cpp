@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -15,7 +16,16 @@ bool NamelessFilesAllowed = true;
 
 const QString TemporarySuffix = QStringLiteral(".tmp");
 
+// Far more than two runs in one second can want; past it the folder is
+// full of names, and the copy is refused rather than tried for ever.
+constexpr int FreeNameAttempts = 1000;
+
 } // namespace
+
+QString FreeNameCandidate(const QString &name, int attempt)
+{
+    return attempt <= 1 ? name : name + QLatin1Char('_') + QString::number(attempt);
+}
 
 QString RandomNamePart()
 {
@@ -84,12 +94,14 @@ void RemoveIfStillOpenFile(QFile &file)
         QFile::remove(file.fileName());
 }
 
-void RemoveAbandonedReplacements(const QString &folder, const QString &targetPrefix)
+void RemoveAbandonedReplacements(const QString &folder, const QString &targetName)
 {
+    // Exactly the names TemporaryPrefix and RandomNamePart make.
+    const QRegularExpression temporary(QRegularExpression::anchoredPattern(
+        QStringLiteral("\\.(?:%1)\\.[A-Za-z0-9]{6}%2").arg(targetName, QRegularExpression::escape(TemporarySuffix))));
     const QDir dir(folder);
-    const QString prefix = QLatin1Char('.') + targetPrefix;
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
-        if (name.startsWith(prefix) && name.endsWith(TemporarySuffix))
+        if (temporary.match(name).hasMatch())
             RemoveIfAbandoned(dir.filePath(name));
     }
 }
@@ -142,7 +154,7 @@ SystemError ReplacingFile::Open(std::optional<QFileDevice::Permissions> permissi
                        QStringLiteral("Every temporary file was taken by another process"));
 }
 
-SystemError ReplacingFile::Commit(qint64 expectedSize)
+SystemError ReplacingFile::Flush(qint64 expectedSize)
 {
     if (SystemError error = SyncToDisk(m_file); !error.Ok())
         return error;
@@ -150,10 +162,50 @@ SystemError ReplacingFile::Commit(qint64 expectedSize)
     if (expectedSize >= 0 && written != expectedSize)
         return SystemError(QStringLiteral("write"), m_nameless ? m_target : m_file.fileName(),
                            QStringLiteral("%1 of %2 bytes were written").arg(written).arg(expectedSize));
+    return SystemError();
+}
+
+SystemError ReplacingFile::Commit(qint64 expectedSize)
+{
+    if (SystemError error = Flush(expectedSize); !error.Ok())
+        return error;
     if (SystemError error = NameWholeFile(); !error.Ok())
         return error;
     m_committed = true;
     return SystemError();
+}
+
+SystemError ReplacingFile::CommitToFreeName(qint64 expectedSize, QString &named)
+{
+    if (SystemError error = Flush(expectedSize); !error.Ok())
+        return error;
+    if (SystemError error = NameWholeFileFree(named); !error.Ok())
+        return error;
+    m_committed = true;
+    return SystemError();
+}
+
+SystemError ReplacingFile::NameWholeFileFree(QString &named)
+{
+    // A named temporary file is closed for its rename (Windows renames no
+    // file its writer has open); a nameless one is named while open.
+    if (!m_nameless)
+        m_file.close();
+    for (int attempt = 1; attempt <= FreeNameAttempts; ++attempt) {
+        const QString candidate = FreeNameCandidate(m_target, attempt);
+        bool taken = false;
+        const SystemError error = m_nameless ? NameNamelessFile(m_file, candidate, taken)
+                                             : RenameNoReplace(m_file.fileName(), candidate, taken);
+        if (!error.Ok() || !taken) {
+            m_file.close();
+            if (error.Ok())
+                named = candidate;
+            return error;
+        }
+    }
+    m_file.close();
+    return SystemError(m_nameless ? QStringLiteral("linkat") : QStringLiteral("rename"), m_target,
+                       QStringLiteral("Every free name tried is taken"));
 }
 
 SystemError ReplacingFile::NameWholeFile()

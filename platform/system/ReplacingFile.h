@@ -44,6 +44,19 @@ SystemError SyncToDisk(QFile &file);
 // again for about half a second.
 SystemError RenameReplacing(const QString &from, const QString &to);
 
+// Renames `from` to `to` only while nothing at all has the name `to` (a
+// file, a folder, a link, even one that leads nowhere): when something has,
+// `taken` is set instead of an error and both names stay as they were. The
+// check and the rename are one step of the system's, so of two processes
+// that give two files one name, one gets it and the other is told it is
+// taken. The folder's entry is flushed to the disk.
+SystemError RenameNoReplace(const QString &from, const QString &to, bool &taken);
+
+// The names a file that must never replace another takes, in turn: `name`
+// itself, then `name` + "_2", "_3" and so on. FreeNameCandidate(name, 1) is
+// `name`.
+QString FreeNameCandidate(const QString &name, int attempt);
+
 // Gives the open `file`, which is whole, the name `to` as RenameReplacing
 // does; `moved` says whether `to` now names that very file, which is then
 // closed. A rename that fails, or a file swapped in at `to` at the last
@@ -66,11 +79,13 @@ bool NameIsOpenFile(const QString &name, QFile &file);
 // still is that file; something else standing at the name is left alone.
 void RemoveIfStillOpenFile(QFile &file);
 
-// Removes what replacements of files whose names start with `targetPrefix`
-// in `folder` left behind when their writers died (a named temporary file,
-// see ReplacingFile::Open) and no writer holds any more. Quiet: whatever
-// cannot be removed stays.
-void RemoveAbandonedReplacements(const QString &folder, const QString &targetPrefix);
+// Removes what replacements of files whose whole names match `targetName`
+// (a regular expression, matched whole) left behind in `folder` when their
+// writers died: the named temporary files "." + name + "." + six letters or
+// digits + ".tmp" of ReplacingFile::Open, and nothing else of that look
+// (a user's own ".<name>.notes.tmp" stays), that no writer holds any more.
+// Quiet: whatever cannot be removed stays.
+void RemoveAbandonedReplacements(const QString &folder, const QString &targetName);
 
 class ReplacingFile
 {
@@ -97,8 +112,16 @@ public:
     // replacing whatever had it; the file is closed.
     SystemError Commit(qint64 expectedSize);
 
+    // As Commit, but nothing is ever replaced: the file takes the first
+    // free name of FreeNameCandidate(target, 1, 2, ...), each tried as one
+    // step (see RenameNoReplace), so that two writers never take one name.
+    // `named` gets the name it took.
+    SystemError CommitToFreeName(qint64 expectedSize, QString &named);
+
 private:
+    SystemError Flush(qint64 expectedSize);
     SystemError NameWholeFile();
+    SystemError NameWholeFileFree(QString &named);
     QString TemporaryPrefix() const;
 
     QString m_target;

@@ -3,6 +3,8 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -34,6 +36,28 @@ SystemError RenameReplacing(const QString &from, const QString &to)
 {
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         return LastSystemError(QStringLiteral("rename"), from);
+    return SyncFolder(QFileInfo(to).absolutePath());
+}
+
+SystemError RenameNoReplace(const QString &from, const QString &to, bool &taken)
+{
+    taken = false;
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
+        if (errno == EEXIST) {
+            taken = true;
+            return SystemError();
+        }
+        if (errno != EINVAL && errno != ENOSYS)
+            return LastSystemError(QStringLiteral("rename"), from);
+        // A file system that cannot rename so: a new link fails just as
+        // surely where the name is taken, and the old name then goes.
+        if (::link(source.constData(), target.constData()) != 0) {
+            taken = errno == EEXIST;
+            return taken ? SystemError() : LastSystemError(QStringLiteral("link"), to);
+        }
+        ::unlink(source.constData());
+    }
     return SyncFolder(QFileInfo(to).absolutePath());
 }
 

@@ -42,6 +42,31 @@ SystemError RenameReplacing(const QString &from, const QString &to)
     }
 }
 
+SystemError RenameNoReplace(const QString &from, const QString &to, bool &taken)
+{
+    taken = false;
+    const QString nativeFrom = Win32LongPath(from), nativeTo = Win32LongPath(to);
+    // Without MOVEFILE_REPLACE_EXISTING the system refuses a name that is
+    // taken, in the same step as the rename.
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(reinterpret_cast<LPCWSTR>(nativeFrom.utf16()), reinterpret_cast<LPCWSTR>(nativeTo.utf16()),
+                        MOVEFILE_WRITE_THROUGH))
+            return SystemError();
+        const DWORD error = GetLastError();
+        // A folder at the name is refused as access denied, which is also
+        // what a scanner holding the new file gives for a moment.
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ||
+            (error == ERROR_ACCESS_DENIED &&
+             GetFileAttributesW(reinterpret_cast<LPCWSTR>(nativeTo.utf16())) != INVALID_FILE_ATTRIBUTES)) {
+            taken = true;
+            return SystemError();
+        }
+        if (attempt == 9 || (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED))
+            return SystemError(QStringLiteral("MoveFileExW"), from, SystemErrorText(static_cast<int>(error)));
+        Sleep(50);
+    }
+}
+
 SystemError MoveOpenFile(QFile &file, const QString &to, bool &moved)
 {
     // Only this moment is it closed, and so open to others.

@@ -6,6 +6,30 @@
 #include <QFile>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+// The immutable flag (chattr +i): nothing can be made in, or removed from,
+// a folder that has it, root or not.
+bool SetImmutable(const QString &folder, bool on)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+} // namespace
+
 ProductFolder::ProductFolder()
     : m_programFile(Path(QStringLiteral("Sorvik"))),
       m_boxes([this](MessageKind kind, const QString &text) { Boxes.append({kind, text}); })
@@ -25,6 +49,8 @@ ProductFolder::ProductFolder()
 
 ProductFolder::~ProductFolder()
 {
+    if (m_dbBlocked)
+        SetImmutable(Path(QStringLiteral("db")), false);
     qputenv("XDG_RUNTIME_DIR", m_oldRuntimeDir);
     if (m_oldStateHome.isNull())
         qunsetenv("XDG_STATE_HOME");
@@ -53,10 +79,11 @@ void ProductFolder::WriteFile(const QString &relative, const QByteArray &bytes) 
         throw std::runtime_error("cannot write " + relative.toStdString());
 }
 
-void ProductFolder::BlockTheNextBackups(int seconds) const
+void ProductFolder::BlockTheBackup()
 {
-    for (const QString &name : NamesOfTheNextSeconds(Path(QStringLiteral("db/") + BackupName()), QString(), seconds))
-        QDir().mkpath(name);
+    if (!SetImmutable(Path(QStringLiteral("db")), true))
+        throw std::runtime_error("cannot make db/ immutable (needs root and a file system that has the flag)");
+    m_dbBlocked = true;
 }
 
 void ProductFolder::WriteList(const QByteArray &bytes) const

@@ -33,8 +33,11 @@ public:
     // A real update cache with rows for `ids` (and for whatever else is asked).
     void CreateCache(const QStringList &ids, const fixture::CacheLayout &layout = {}) const;
     void WriteFile(const QString &relative, const QByteArray &bytes) const;
-    // Folders in the way of every backup name that the next `seconds` seconds can give.
-    void BlockTheNextBackups(int seconds = 5) const;
+    // No file can be made in db/ (it is made immutable, which stops root
+    // too), so the backup's copy fails for real; undone with the folder.
+    // (Folders in the way of the backup's names no longer stop it: it takes
+    // a free name after them.)
+    void BlockTheBackup();
 
     // Files in db/ whose names start as every backup's name does (BackupName).
     QStringList Backups() const;
@@ -54,6 +57,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    bool m_dbBlocked = false;
     QByteArray m_oldRuntimeDir;
     QByteArray m_oldStateHome;
     ProgramFileSeam m_programFile;
