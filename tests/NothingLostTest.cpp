@@ -522,22 +522,43 @@ INSTANTIATE_TEST_SUITE_P(LogFolder, FallbackTest,
                                          FallbackCase{"FileInTheWayWithoutStateHome", false, false}),
                          [](const testing::TestParamInfo<FallbackCase> &info) { return std::string(info.param.name); });
 
-TEST_F(NothingLostTest, GuardThatCannotBeOpenedSaysWhyAfterTheUsualEntry)
+TEST_F(NothingLostTest, GuardThatCannotBeOpenedIsAnAccessFailureThatSaysWhy)
 {
-    product.CreateCache({QStringLiteral("A")});
-    product.WriteList(QStringList{QStringLiteral("A")});
-    const QString lock = GuardLockFilePath(AppMutexName);
-    ASSERT_TRUE(QFile::link(Victim(), lock));
-    WindowRun run;
-    run->Start();
-    ASSERT_EQ(product.Boxes.size(), 1) << "the tool's own error, shown as it is";
-    EXPECT_EQ(product.Boxes[0].Text, AlreadyRunning);
-    EXPECT_EQ(LoggedSoFar(),
-              (QStringList{AlreadyRunning,
-                           QStringLiteral("The instance guard could not be opened: ") + lock +
-                               QStringLiteral(": Too many levels of symbolic links")}));
-    EXPECT_TRUE(product.Backups().isEmpty());
-    EXPECT_EQ(ReadAll(Victim()), QByteArray("another user's file"));
+    // Nobody holds the guard: it cannot be opened at all. That is no running
+    // instance, and the box must not send the user looking for one.
+    struct Case {
+        const char *what;
+        std::function<bool(const QString &lock)> plant;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a link at the lock file", [this](const QString &lock) { return QFile::link(Victim(), lock); },
+         QStringLiteral("Too many levels of symbolic links")},
+        {"a folder at the lock file", [](const QString &lock) { return QDir().mkdir(lock); },
+         QStringLiteral("Is a directory")},
+    };
+    for (const Case &c : cases) {
+        ProductFolder product;
+        product.CreateCache({QStringLiteral("A")});
+        product.WriteList(QStringList{QStringLiteral("A")});
+        const QString lock = GuardLockFilePath(AppMutexName);
+        ASSERT_TRUE(c.plant(lock)) << c.what;
+        const QString entry = QStringLiteral("The instance guard could not be opened: ") + lock + QStringLiteral(": ") + c.reason;
+        {
+            WindowRun run;
+            run->Start();
+            EXPECT_TRUE(run->TerminateApplication()) << c.what;
+            ASSERT_EQ(product.Boxes.size(), 1) << c.what;
+            EXPECT_EQ(product.Boxes[0].Text, AccessFailureMessage) << c.what;
+            EXPECT_EQ(LoggedSoFar(), (QStringList{entry, AccessFailureMessage,
+                                                  ErrorLine("ESorvikException", AccessFailureMessage),
+                                                  AccessFailureMessage}))
+                << c.what;
+            EXPECT_EQ(dmUpdateCacheCleaner, nullptr) << c.what << ": the database is not opened";
+        }
+        EXPECT_TRUE(product.Backups().isEmpty()) << c.what;
+        EXPECT_EQ(ReadAll(Victim()), QByteArray("another user's file")) << c.what;
+    }
 }
 
 TEST_F(NothingLostTest, WithoutARuntimeFolderTheGuardLivesWhereOnlyItsUserCanWrite)

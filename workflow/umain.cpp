@@ -54,8 +54,6 @@ static void InitWindowResources()
 
 // Logs a refusal of start-up preparation that has a box of its own, then
 // raises the tool's own error with it: the application-wide handler shows it.
-// (TakeInstanceGuard raises AlreadyRunningMessage itself: its reasons follow
-// the message in the log.)
 [[noreturn]] static void RefuseToStart(const QString &message)
 {
     TfrmSorvikMain::Log(message);
@@ -156,7 +154,7 @@ SystemError TfrmSorvikMain::CreateAppMutex(bool &owned)
     return CreateNamedGuard(AppMutexName, FAppMutex, owned);
 }
 
-void TfrmSorvikMain::ReleaseAppMutex()
+void TfrmSorvikMain::ReleaseGuardAndFolderLock()
 {
     if (FAppMutex != 0) {
         ReleaseNamedGuard(FAppMutex);
@@ -176,10 +174,11 @@ void TfrmSorvikMain::FormCreate()
         return;
     SizeProgress();
     CreateRunLog(programFolder, listPath);
-    TakeInstanceGuard(programFolder);
+    const SystemError lockFailure = TakeInstanceGuard(programFolder);
     NoteListCutAtNul(listPath, nulLine);
 
     try {
+        RequireInstanceLock(lockFailure);
         LocateUpdateCache(programFolder);
         RequireUpdateCache();
         const FileIdentity backedUp = BackUpUpdateCache();
@@ -204,8 +203,25 @@ bool TfrmSorvikMain::LoadUpdateList(const QString &listPath, qsizetype *nulLine)
     if (!QFileInfo(listPath).isFile())
         return false;
     FUpdateIdList = std::make_unique<QStringList>();
-    if (const SystemError error = LoadTextFileLines(listPath, *FUpdateIdList, nulLine); !error.Ok())
+    TextLineNotes notes;
+    if (const SystemError error = LoadTextFileLines(listPath, *FUpdateIdList, &notes); !error.Ok())
         throw EFOpenError(error.Text());
+    *nulLine = notes.cutLine;
+    // Lines that are no ID, or may be another than the file meant, keep
+    // their turn and are refused there, as an ID the code page cannot carry
+    // is: the lines before them are removed, and the run ends in the error box.
+    m_refusedLines.clear();
+    for (const TwoReadings &two : std::as_const(notes.twoReadings))
+        m_refusedLines.insert(
+            two.line, QStringLiteral("The list's line [") + QString::number(two.line) + QStringLiteral("] reads as [") +
+                          FUpdateIdList->at(two.line - 1) + QStringLiteral("] in UTF-8 and as [") + two.inCodePage +
+                          QStringLiteral("] in the system's code page; nothing of it was removed. Save the list with "
+                                         "a byte-order mark (UTF-8 with BOM, or UTF-16), which says which it means."));
+    if (notes.cutLine > 0 && notes.cutLine <= FUpdateIdList->size())
+        m_refusedLines.insert(notes.cutLine, QStringLiteral("The list's line [") + QString::number(notes.cutLine) +
+                                                 QStringLiteral("] was cut by a NUL character after [") +
+                                                 FUpdateIdList->at(notes.cutLine - 1) +
+                                                 QStringLiteral("]; it is no update ID, and nothing of it was removed."));
     return !FUpdateIdList->isEmpty();
 }
 
@@ -240,28 +256,41 @@ void TfrmSorvikMain::RequireNameableProgramFolder(const QString &programFolder)
     RefuseToStart(message);
 }
 
-void TfrmSorvikMain::TakeInstanceGuard(const QString &programFolder)
+SystemError TfrmSorvikMain::TakeInstanceGuard(const QString &programFolder)
 {
-    bool owned = false;
-    const SystemError guardFailure = CreateAppMutex(owned);
+    bool guardOwned = false;
+    const SystemError guardFailure = CreateAppMutex(guardOwned);
+    // Held by the product or another run; a guard that could not even be
+    // opened is held by nobody, and the folder lock may still find one.
+    if (guardFailure.Ok() && !guardOwned)
+        RefuseToStart(AlreadyRunningMessage); // its handle is kept, owning nothing
     // Beside the guard, which two runs in different environments or
     // sessions find in different places, the product folder itself.
-    SystemError folderFailure;
-    if (owned) {
-        folderFailure = m_folderLock.Take(programFolder, owned);
-        if (owned)
-            return;
+    bool folderOwned = false;
+    const SystemError folderFailure = m_folderLock.Take(programFolder, folderOwned);
+    if (folderFailure.Ok() && !folderOwned) {
         // Another run on this folder: this one holds the guard from nobody
         // while its box waits.
-        ReleaseAppMutex();
+        ReleaseGuardAndFolderLock();
+        RefuseToStart(AlreadyRunningMessage);
     }
-    Log(AlreadyRunningMessage);
-    // A guard or a lock that could not even be taken is no running instance: say why.
+    // Neither is held by anybody else, but one could not be taken at all (a
+    // folder this user may not write, something in the lock's way): that is
+    // no other instance, and start-up refuses it as the access failure it
+    // is, before anything is changed.
     if (!guardFailure.Ok())
-        Log(QStringLiteral("The instance guard could not be opened: ") + guardFailure.Text());
+        return SystemError(guardFailure.Call(), guardFailure.Path(), guardFailure.Reason(),
+                           QStringLiteral("The instance guard could not be opened: ") + guardFailure.Text());
     if (!folderFailure.Ok())
-        Log(QStringLiteral("The product folder could not be locked: ") + folderFailure.Text());
-    throw ESorvikException(AlreadyRunningMessage);
+        return SystemError(folderFailure.Call(), folderFailure.Path(), folderFailure.Reason(),
+                           QStringLiteral("The product folder could not be locked: ") + folderFailure.Text());
+    return SystemError();
+}
+
+void TfrmSorvikMain::RequireInstanceLock(const SystemError &lockFailure)
+{
+    if (!lockFailure.Ok())
+        FailToAccess(lockFailure.Text());
 }
 
 void TfrmSorvikMain::NoteListCutAtNul(const QString &listPath, qsizetype nulLine)
@@ -440,6 +469,10 @@ void TfrmSorvikMain::RemoveListedUpdate(int n, const QString &id)
     // committed and no update partly removed.
     if (const int signal = QuitSignals::Pending())
         throw EQuitRequested(StoppedAt(signal, QStringLiteral(" before"), n, id) + QLatin1Char('.'));
+    if (const auto refused = m_refusedLines.constFind(n); refused != m_refusedLines.cend()) {
+        Log(*refused);
+        throw ESorvikException(*refused);
+    }
     try {
         FAllWentWell = dmUpdateCacheCleaner->RemoveUpdate(id);
     } catch (const EIBInterBaseError &E) {
@@ -503,6 +536,11 @@ void TfrmSorvikMain::ShowOutcome(MessageKind kind, const QString &message)
 void TfrmSorvikMain::EndWithTheSession()
 {
     m_endedWithTheSession = true;
+    // Closed already (Close, Esc, the close box, a quit signal): the run's
+    // end is under way or done, and nothing closes it again; what it has
+    // logged ends the log.
+    if (m_closed)
+        return;
     const int signal = QuitSignals::Pending();
     if (m_repairUnderWay) {
         // A run takes the session's messages in only before an update
@@ -543,7 +581,7 @@ void TfrmSorvikMain::FormClose()
 
 void TfrmSorvikMain::FormDestroy()
 {
-    ReleaseAppMutex();
+    ReleaseGuardAndFolderLock();
     if (dmUpdateCacheCleaner) {
         TdmUpdateCacheCleaner::UnInitialize();
         delete dmUpdateCacheCleaner;
@@ -565,6 +603,11 @@ void TfrmSorvikMain::SorvikAppEventsException(QObject *Sender, const std::except
         Log(ErrorReportLine(E, QStringLiteral("Application ")));
         message = AccessFailureMessage;
     }
+    // Nobody is left to read a box, and Windows may end the process as soon
+    // as the end of the session is answered, which a box would hold up: the
+    // entry is all, and the run's end saves it.
+    if (m_endedWithTheSession)
+        return;
     ShowMessage(MessageKind::Error, message);
     auto *app = SorvikApplication::Instance();
     // An error before the window is on the screen (the guard held elsewhere):
@@ -589,6 +632,7 @@ void TfrmSorvikMain::showEvent(QShowEvent *event)
 
 void TfrmSorvikMain::closeEvent(QCloseEvent *event)
 {
+    m_closed = true;
     SorvikApplication::Guarded(this, [this] { FormClose(); });
     event->accept();
 }

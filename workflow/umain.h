@@ -5,6 +5,7 @@
 #include "platform/ui/MessageBoxes.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <exception>
@@ -56,8 +57,10 @@ public:
     // The session ends, and the process may be ended as soon as this and the
     // run's end (Finish) have returned: a repair under way stops before its
     // next update as on a quit signal, with no box; the closing entry is
-    // logged and the window closed. A box that waits is left unanswered and
-    // nothing after it runs. Once only, on the window's thread.
+    // logged and the window closed, unless it was closed already. A box that
+    // waits is left unanswered and nothing after it runs; from now on an
+    // error that reaches the application-wide handler is logged with no box.
+    // Once only, on the window's thread.
     void EndWithTheSession();
 
 public slots:
@@ -99,10 +102,12 @@ private:
     // FailToAccess) is logged by ReportStartupFailure, which shows the
     // access-failure box (AccessFailureMessage). Before them,
     // RequireNameableProgramFolder (why the folder cannot be named) and
-    // TakeInstanceGuard (AlreadyRunningMessage) refuse with a text of their
+    // TakeInstanceGuard (AlreadyRunningMessage, only when another run or the
+    // product holds the guard or the folder lock) refuse with a text of their
     // own, which the application-wide handler shows; any other error there
     // (an unreadable list) reaches that handler too and shows the
-    // access-failure box.
+    // access-failure box. A guard or lock that could not be taken at all is
+    // refused by RequireInstanceLock, the first step under the trap.
     void ResetVerdict();
     // False when there is nothing to do: no list file, or an empty one.
     // `nulLine` gets the line where reading stopped at a NUL, 0 if it did not.
@@ -112,7 +117,10 @@ private:
     // program could be found by that path.
     void RequireNameableProgramFolder(const QString &programFolder);
     // The named guard and the lock on the product folder, both or neither.
-    void TakeInstanceGuard(const QString &programFolder);
+    // Refuses when somebody else holds either; answers why one of them could
+    // not be taken at all (RequireInstanceLock refuses that).
+    SystemError TakeInstanceGuard(const QString &programFolder);
+    void RequireInstanceLock(const SystemError &lockFailure);
     void NoteListCutAtNul(const QString &listPath, qsizetype nulLine);
     void LocateUpdateCache(const QString &programFolder);
     void RequireUpdateCache();
@@ -137,7 +145,7 @@ private:
     // Takes the guard as CreateNamedGuard does: `owned` says whether this run
     // now owns it; the error, why it could not be opened at all.
     SystemError CreateAppMutex(bool &owned);
-    void ReleaseAppMutex();
+    void ReleaseGuardAndFolderLock();
 
     std::unique_ptr<Ui::TfrmSorvikMain> ui;
     QTimer *StartupTimer = nullptr;
@@ -152,12 +160,17 @@ private:
     // saved below it.
     bool m_folderUnnamed = false;
     std::unique_ptr<QStringList> FUpdateIdList;
+    // Lines of the list that are refused at their turn (by 1-based number),
+    // with the entry that says why: cut by a NUL, or read two ways.
+    QHash<qsizetype, QString> m_refusedLines;
     // Ready or repaired, with no handler of ours running: what Close and a quit signal need.
     bool m_takesInput = false;
     bool m_repairUnderWay = false;
     // The update the run takes next, counted from 1.
     int m_nextUpdate = 0;
     bool m_endedWithTheSession = false;
+    // Closed once: by the person, a quit signal or the end of the session.
+    bool m_closed = false;
 };
 
 // Unit-level state of the run, shared by the window and the database module.

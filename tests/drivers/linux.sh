@@ -47,3 +47,10 @@ hold_guard_with_flock() {
     wait_for_ready "$E2E_TMP/flock.out" "flock could not take the guard"
 }
 
+
+# Puts a folder where the guard's lock file belongs: the guard cannot be
+# opened at all. LOCK_FAILURE_ENTRY: how the log's first entry then begins.
+block_the_lock() {
+    mkdir "$XDG_RUNTIME_DIR/Brindle.Vestrel.lock"
+    LOCK_FAILURE_ENTRY="The instance guard could not be opened: $XDG_RUNTIME_DIR/Brindle.Vestrel.lock: "
+}

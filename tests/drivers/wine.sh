@@ -139,6 +139,14 @@ hold_guard() {
     hold_until_the_end "$WINE" "$HOLDER" "$@"
 }
 
+# Puts a folder where the product folder's lock file "Sorvik.lock" belongs:
+# the lock cannot be made (access denied, as in a folder the user may not
+# write). LOCK_FAILURE_ENTRY: how the log's first entry then begins.
+block_the_lock() {
+    mkdir "$PRODUCT/Sorvik.lock"
+    LOCK_FAILURE_ENTRY="The product folder could not be locked: ${WIN_PRODUCT}Sorvik.lock: "
+}
+
 # Presses Alt+R in WINDOW until a box titled TITLE answers, and prints the box.
 # Under Wine a key can be lost while the window is still settling after it
 # was drawn; once the repair has run the button stays disabled, so an extra
