@@ -356,7 +356,7 @@ TEST_F(StartupTest, ListCutAtANulSaysWhereReadingStopped)
         QStringList ids;
         int line;
     };
-    for (const Case &c : {Case{QByteArray("A\nB\0C\n", 6), {"A", "B"}, 2}, Case{QByteArray("A\r\n\0B\n", 6), {"A"}, 2},
+    for (const Case &c : {Case{QByteArray("A\nB\0C\n", 6), {"A", "B"}, 2}, Case{QByteArray("A\r\n\0B\n", 6), {"A", ""}, 2},
                           Case{QByteArray("\0A\n", 3), {}, 1}, Case{QByteArray("A\nB\n"), {"A", "B"}, 0}}) {
         product.WriteList(c.list);
         WindowRun run;

@@ -11,7 +11,10 @@ std::optional<QByteArray> RoundTrip(QStringView text)
     // and the text read back are kept for the thread's life, so the only
     // allocation is the bytes that are returned.
     thread_local QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
-    thread_local QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+    // A U+FEFF that begins the text is part of it (an ID may begin with
+    // one): the decoder must not take it for a mark and drop it.
+    thread_local QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless |
+                                                                      QStringConverter::Flag::ConvertInitialBom);
     thread_local QString back;
     encoder.resetState();
     decoder.resetState();

@@ -13,6 +13,10 @@
 // "O-17", a fullwidth apostrophe becomes "'"), so every conversion here is
 // checked by converting back.
 
+// Whether the code page is one of the double-byte ANSI code pages (932,
+// 936, 949, 950); never where it is UTF-8.
+bool CodePageIsDoubleByte();
+
 // The bytes of `text` in the code page, or nothing when they would not read
 // back as exactly `text`. For what must arrive as it is: SQL, credentials,
 // paths.

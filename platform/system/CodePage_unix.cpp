@@ -10,6 +10,11 @@ std::optional<QByteArray> FileNameInCodePage(const QString &path)
     return QFile::encodeName(path);
 }
 
+bool CodePageIsDoubleByte()
+{
+    return false;
+}
+
 void ToCodePageMarked(std::initializer_list<QStringView> parts, QByteArrayView end, QByteArray &into)
 {
     // Qt's System encoder, UTF-8 here too, goes through a temporary copy for

@@ -1,10 +1,13 @@
 #include "platform/system/TextFiles.h"
 
+#include "platform/system/CodePage.h"
+
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -21,41 +24,23 @@ const Bom Boms[] = {
 
 // Calls `line` with each line of `text` (a QStringView or a QByteArrayView):
 // CR LF, LF and CR each end one; a break at the very end makes no extra
-// line. Answers the number of lines, counting a last one without a break.
+// line.
 template <typename View, typename Line>
-qsizetype SplitLines(View text, Line line)
+void SplitLines(View text, Line line)
 {
-    qsizetype start = 0, count = 0;
+    qsizetype start = 0;
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
         const auto c = text[i];
         if (c != '\r' && c != '\n')
             continue;
         line(text.sliced(start, i - start));
-        ++count;
         if (c == '\r' && i + 1 < size && text[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
-    if (start < size) {
+    if (start < size)
         line(text.sliced(start));
-        ++count;
-    }
-    return count;
-}
-
-// The 1-based number of the line that holds the NUL at `nul` (-1: none),
-// given the lines before it; 0 when there is none.
-qsizetype NulLineNumber(qsizetype nul, qsizetype lines, bool textAfterLastBreak)
-{
-    if (nul < 0)
-        return 0;
-    return textAfterLastBreak ? lines : lines + 1;
-}
-
-bool EndsWithBreak(QByteArrayView text)
-{
-    return !text.isEmpty() && (text.back() == '\r' || text.back() == '\n');
 }
 
 bool IsAscii(QByteArrayView bytes)
@@ -75,10 +60,14 @@ bool IsAscii(QByteArrayView bytes)
 class ExactLineReader
 {
 public:
+    // A U+FEFF that begins a line is a character of it like any other: each
+    // line is decoded on its own, and a decoder that took it for a mark would
+    // give a text that does not encode back to the line.
     explicit ExactLineReader(QStringConverter::Encoding encoding)
-        : m_decoder(encoding, QStringConverter::Flag::Stateless), m_encoder(encoding, QStringConverter::Flag::Stateless)
+        : m_decoder(encoding, Flags), m_encoder(encoding, Flags)
     {
     }
+    explicit ExactLineReader(const char *name) : m_name(name), m_decoder(name, Flags), m_encoder(name, Flags) {}
 
     QString Read(QByteArrayView bytes)
     {
@@ -91,12 +80,30 @@ public:
         return Marked(bytes);
     }
 
+    // The text of `bytes` when it encodes back to exactly them, else nothing.
+    std::optional<QString> Exactly(QByteArrayView bytes)
+    {
+        QString text;
+        if (!ReadsBackAs(bytes, text))
+            return std::nullopt;
+        return text;
+    }
+
 private:
+    static constexpr QStringConverter::Flags Flags =
+        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+
     bool ReadsBackAs(QByteArrayView bytes, QString &text)
     {
+        if (m_name) {
+            // A converter Qt finds by name keeps an error it met through
+            // resetState() (Qt 6.4): a fresh one for every text.
+            m_decoder = QStringDecoder(m_name, Flags);
+            m_encoder = QStringEncoder(m_name, Flags);
+        }
         m_decoder.resetState();
         text = m_decoder.decode(bytes);
-        if (m_decoder.hasError() || text.contains(QChar::ReplacementCharacter))
+        if (!m_decoder.isValid() || m_decoder.hasError() || text.contains(QChar::ReplacementCharacter))
             return false;
         m_encoder.resetState();
         const QByteArray back = m_encoder.encode(text);
@@ -131,9 +138,15 @@ private:
         return text;
     }
 
+    const char *m_name = nullptr;
     QStringDecoder m_decoder;
     QStringEncoder m_encoder;
 };
+
+ExactLineReader ReaderFor(const TextCodePage &page)
+{
+    return page.name ? ExactLineReader(page.name) : ExactLineReader(QStringConverter::System);
+}
 
 bool IsUtf8(QByteArrayView bytes)
 {
@@ -142,48 +155,70 @@ bool IsUtf8(QByteArrayView bytes)
     return !decoder.hasError() && !text.contains(QChar::ReplacementCharacter);
 }
 
-// The encoding of a text without a byte-order mark. Windows' own editor
+// Whether a text without a byte-order mark is UTF-8. Windows' own editor
 // saves UTF-8 without one; read in the ANSI code page such a list would hold
-// IDs that match nothing. Text in a code page that is also valid UTF-8 with
-// bytes above ASCII is rare: in 1252 it takes sequences such as "Ã¼"; in
-// 932 every kana and every first-level kanji begins with a byte that never
-// begins a UTF-8 character.
-QStringConverter::Encoding EncodingWithoutBom(QByteArrayView text)
+// IDs that match nothing. Text in a single-byte code page that is also valid
+// UTF-8 with bytes above ASCII is rare: in 1252 it takes sequences such as
+// "Ã¼". In the double-byte pages it is not (949 reads "C2 A1" as a Hangul
+// syllable, 950 and 932 read "CE B1", UTF-8's alpha, as characters of their
+// own): there such a line has two readings, and reading notes it.
+bool Utf8WithoutBom(QByteArrayView text)
 {
-    return !IsAscii(text) && IsUtf8(text) ? QStringConverter::Utf8 : QStringConverter::System;
+    return !IsAscii(text) && IsUtf8(text);
 }
 
-QStringList DecodeUtf16(QByteArrayView bytes, QStringConverter::Encoding encoding, qsizetype *nulLine)
+// The line that the NUL at the end of `text` cut, and `lines` with it: when
+// the NUL comes right after a break, it cuts a line that holds nothing yet,
+// which is a line all the same, lest it pass for the end of the list.
+template <typename View>
+qsizetype CutLine(bool nul, View text, QStringList &lines)
 {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    if (!nul)
+        return 0;
+    if (text.isEmpty())
+        return 1;
+    if (text.back() == '\r' || text.back() == '\n')
+        lines << QString();
+    return lines.size();
+}
+
+QStringList DecodeUtf16(QByteArrayView bytes, QStringConverter::Encoding encoding, TextLineNotes &notes)
+{
+    // The mark that chose the encoding is gone already: a U+FEFF after it is text.
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     const qsizetype nul = text.indexOf(QChar(u'\0'));
     if (nul >= 0)
         text.truncate(nul);
     QStringList lines;
-    const qsizetype count = SplitLines(QStringView(text), [&](QStringView line) { lines << line.toString(); });
-    if (nulLine)
-        *nulLine = NulLineNumber(nul, count, !text.isEmpty() && text.back() != u'\r' && text.back() != u'\n');
+    SplitLines(QStringView(text), [&](QStringView line) { lines << line.toString(); });
+    notes.cutLine = CutLine(nul >= 0, QStringView(text), lines);
     return lines;
 }
 
 } // namespace
 
-QStringList DecodeTextLines(const QByteArray &bytes, qsizetype *nulLine)
+TextCodePage TextCodePage::System()
 {
+    return TextCodePage{nullptr, CodePageIsDoubleByte()};
+}
+
+QStringList DecodeTextLines(const QByteArray &bytes, TextLineNotes *notes, const TextCodePage &page)
+{
+    TextLineNotes ignored;
+    TextLineNotes &noted = notes ? *notes : ignored;
+    noted = TextLineNotes();
     QByteArrayView text(bytes);
-    QStringConverter::Encoding encoding = QStringConverter::System;
-    bool bom = false;
+    std::optional<QStringConverter::Encoding> marked;
     for (const Bom &mark : Boms) {
         if (text.startsWith(mark.mark)) {
             text = text.sliced(mark.mark.size());
-            encoding = mark.encoding;
-            bom = true;
+            marked = mark.encoding;
             break;
         }
     }
-    if (encoding == QStringConverter::Utf16LE || encoding == QStringConverter::Utf16BE)
-        return DecodeUtf16(text, encoding, nulLine);
+    if (marked == QStringConverter::Utf16LE || marked == QStringConverter::Utf16BE)
+        return DecodeUtf16(text, *marked, noted);
 
     // In UTF-8 and in every code page Windows uses for its ANSI text, NUL, CR
     // and LF are never part of another character: the lines are cut from the
@@ -191,19 +226,29 @@ QStringList DecodeTextLines(const QByteArray &bytes, qsizetype *nulLine)
     const qsizetype nul = text.indexOf('\0');
     if (nul >= 0)
         text.truncate(nul);
-    if (!bom)
-        encoding = EncodingWithoutBom(text);
-    ExactLineReader reader(encoding);
+    const bool utf8 = marked || Utf8WithoutBom(text);
+    ExactLineReader reader = utf8 ? ExactLineReader(QStringConverter::Utf8) : ReaderFor(page);
+    // Only a line read as UTF-8 for want of a mark can have a second meaning.
+    std::optional<ExactLineReader> inPage;
+    if (utf8 && !marked && page.doubleByte)
+        inPage.emplace(ReaderFor(page));
     QStringList lines;
-    const qsizetype count = SplitLines(text, [&](QByteArrayView line) { lines << reader.Read(line); });
-    if (nulLine)
-        *nulLine = NulLineNumber(nul, count, !text.isEmpty() && !EndsWithBreak(text));
+    SplitLines(text, [&](QByteArrayView line) {
+        lines << reader.Read(line);
+        if (!inPage || IsAscii(line))
+            return;
+        if (std::optional<QString> other = inPage->Exactly(line); other && *other != lines.back())
+            noted.twoReadings << TwoReadings{lines.size(), *other};
+    });
+    noted.cutLine = CutLine(nul >= 0, text, lines);
     return lines;
 }
 
-SystemError LoadTextFileLines(const QString &path, QStringList &lines, qsizetype *nulLine)
+SystemError LoadTextFileLines(const QString &path, QStringList &lines, TextLineNotes *notes)
 {
     lines.clear();
+    if (notes)
+        *notes = TextLineNotes();
     QFile file(path);
     const auto failed = [&](const QString &call, const QString &sentence) {
         return SystemError(call, path, file.errorString(), sentence.arg(path, file.errorString()));
@@ -213,6 +258,6 @@ SystemError LoadTextFileLines(const QString &path, QStringList &lines, qsizetype
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return failed(QStringLiteral("read"), QStringLiteral("Cannot read file \"%1\". %2"));
-    lines = DecodeTextLines(bytes, nulLine);
+    lines = DecodeTextLines(bytes, notes);
     return SystemError();
 }
