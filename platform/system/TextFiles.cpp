@@ -48,7 +48,7 @@ bool IsAscii(QByteArrayView bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Reads lines of an 8-bit text (UTF-8 or the system code page) so that a
+// Reads lines of an 8-bit text (UTF-8 or a code page) so that a
 // line is what its bytes say or plainly not an ID at all. Qt's decoders for
 // the double-byte code pages drop a byte they cannot read without reporting
 // it, and a character with two codes reads back in the other: either would
