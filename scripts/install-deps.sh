@@ -30,6 +30,8 @@ test=(
   procps
   # A clock that reads one second twice, for the names of two runs.
   faketime
+  # A copy-on-write disk (btrfs) for the run log's full-disk scenario.
+  btrfs-progs
 )
 # The benchmarks: the program driven as the end-to-end tests drive it, the
 # peer checks, the instruction counts, the report and its picture.

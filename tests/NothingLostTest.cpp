@@ -17,14 +17,27 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <thread>
+#include <tuple>
+#include <vector>
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <pwd.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -194,26 +207,6 @@ TEST_F(NothingLostTest, LinksAtTheBackupNamesAreLeftNeverWrittenThrough)
         EXPECT_EQ(QFileInfo(name).symLinkTarget(), Victim()) << "a link at a backup name is left as it was";
 }
 
-TEST_F(NothingLostTest, LinksAtTheRunLogNamesAreReplacedNeverWrittenThrough)
-{
-    CreateRunLog(product.Path());
-    TfrmSorvikMain::Log(QStringLiteral("entry"));
-    const QStringList names = NamesOfTheNextSeconds(product.Path(QStringLiteral("log/Sorvik_")), QStringLiteral(".log"), 5);
-    for (const QString &name : names)
-        ASSERT_TRUE(QFile::link(Victim(), name));
-    SaveRunLog(product.Path());
-    EXPECT_EQ(ReadAll(Victim()), QByteArray("another user's file"));
-    const QStringList saved = [&] {
-        QStringList files;
-        for (const QString &name : names)
-            if (!QFileInfo(name).isSymLink())
-                files << name;
-        return files;
-    }();
-    ASSERT_EQ(saved.size(), 1);
-    EXPECT_EQ(EntriesOf(ReadAll(saved[0])), QStringList{QStringLiteral("entry")});
-}
-
 // The unfinished file of the run, in the log folder.
 QString UnfinishedFile(const ProductFolder &product)
 {
@@ -221,6 +214,157 @@ QString UnfinishedFile(const ProductFolder &product)
         QDir(product.Path(QStringLiteral("log"))).entryList({QStringLiteral("Sorvik_*.unfinished")}, QDir::Files);
     return files.size() == 1 ? product.Path(QStringLiteral("log/")) + files[0] : QString();
 }
+
+// What another run, or somebody who can write the folder, left at the names
+// a run log may be given.
+struct TakenNameCase {
+    const char *name;
+    // Puts something at `path` (another user's file is `victim`).
+    void (*plant)(const QString &path, const QString &victim);
+    // What is there afterwards must be the same as right after it was planted.
+    int number; // the numbered name the run log takes
+};
+
+void PrintTo(const TakenNameCase &c, std::ostream *os) { *os << c.name; }
+
+// A name and what stands there, as a test can compare it: its kind, where a
+// link leads, what a file holds, what a folder holds.
+QString StateOf(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return QStringLiteral("link to ") + info.symLinkTarget();
+    if (info.isDir())
+        return QStringLiteral("folder of ") + FolderEntries(path).join(' ');
+    if (info.exists())
+        return QStringLiteral("file of ") + QString::fromLatin1(ReadAll(path));
+    return QStringLiteral("nothing");
+}
+
+class TakenNameTest : public NothingLostTest, public testing::WithParamInterface<std::tuple<TakenNameCase, bool>>
+{
+};
+
+TEST_P(TakenNameTest, RunLogTakesTheNextFreeNameAndLeavesWhatHadItAsItWas)
+{
+    const auto &[taken, renamed] = GetParam();
+    CreateRunLog(product.Path());
+    TfrmSorvikMain::Log(QStringLiteral("entry"));
+    const QString unfinished = UnfinishedFile(product);
+    // Without its name the unfinished file is written whole from its descriptor.
+    if (!renamed)
+        ASSERT_TRUE(QFile::remove(unfinished));
+    const QStringList names = NamesOfTheNextSeconds(product.Path(QStringLiteral("log/Sorvik_")), QStringLiteral(".log"), 5);
+    QMap<QString, QString> planted;
+    for (const QString &name : names) {
+        for (int number = 1; number < taken.number; ++number) {
+            const QString path = product.Path(QStringLiteral("log/")) + NumberedName(QFileInfo(name).fileName(), number);
+            taken.plant(path, Victim());
+            planted[path] = StateOf(path);
+        }
+    }
+
+    SaveRunLog(product.Path());
+    for (auto it = planted.cbegin(); it != planted.cend(); ++it)
+        EXPECT_EQ(StateOf(it.key()), it.value()) << "left as it was";
+    EXPECT_EQ(ReadAll(Victim()), QByteArray("another user's file")) << "nothing written through a link";
+    QStringList made = FolderEntries(product.Path(QStringLiteral("log")));
+    for (const QString &path : planted.keys())
+        made.removeOne(QFileInfo(path).fileName());
+    ASSERT_EQ(made.size(), 1) << "the run log and nothing else: " << made.join(' ').toStdString();
+    const QString log = product.Path(QStringLiteral("log/")) + made[0];
+    bool numbered = false;
+    for (const QString &name : names)
+        numbered = numbered || log == product.Path(QStringLiteral("log/")) + NumberedName(QFileInfo(name).fileName(), taken.number);
+    EXPECT_TRUE(numbered) << made[0].toStdString();
+    EXPECT_FALSE(QFileInfo(log).isSymLink());
+    EXPECT_EQ(EntriesOf(ReadAll(log)), QStringList{QStringLiteral("entry")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TakenName, TakenNameTest,
+    testing::Combine(
+        testing::Values(TakenNameCase{"AnotherRunsLog",
+                                      [](const QString &path, const QString &) {
+                                          WriteBytes(path, "[01:59:59:100] another run's entry\r\n");
+                                      },
+                                      2},
+                        TakenNameCase{"TwoOtherRunsLogs",
+                                      [](const QString &path, const QString &) {
+                                          WriteBytes(path, "[01:59:59:100] another run's entry\r\n");
+                                      },
+                                      3},
+                        TakenNameCase{"Folder",
+                                      [](const QString &path, const QString &) {
+                                          EXPECT_TRUE(QDir().mkpath(path + QStringLiteral("/in the way")));
+                                      },
+                                      2},
+                        TakenNameCase{"LinkToAnotherUsersFile",
+                                      [](const QString &path, const QString &victim) {
+                                          EXPECT_TRUE(QFile::link(victim, path));
+                                      },
+                                      2},
+                        TakenNameCase{"LinkThatLeadsNowhere",
+                                      [](const QString &path, const QString &victim) {
+                                          EXPECT_TRUE(QFile::link(victim + QStringLiteral(".none"), path));
+                                      },
+                                      2}),
+        testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<TakenNameCase, bool>> &info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Renamed" : "WrittenWhole");
+    });
+
+// Runs that save at once into one folder under one name: each takes a name
+// of its own, none replaces another's, and none is lost (the check that a
+// name is free and the rename are one step).
+class SameNameAtOnceTest : public NothingLostTest, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(SameNameAtOnceTest, EveryRunLogKeepsANameOfItsOwn)
+{
+    constexpr int Runs = 40;
+    std::vector<std::unique_ptr<TRunLog>> runs;
+    for (int i = 0; i < Runs; ++i) {
+        LogList = new TRunLog(RunLogFolder(product.Path()));
+        TfrmSorvikMain::Log(QStringLiteral("run %1").arg(i));
+        if (!GetParam())
+            ASSERT_TRUE(QFile::remove(LogList->UnfinishedFilePath()));
+        runs.emplace_back(LogList);
+        LogList = nullptr;
+    }
+    const QString path = RunLogFolder(product.Path()) + QStringLiteral("Sorvik_2027-03-28_01-59-59.log");
+    std::atomic<int> ready{0};
+    QStringList saved[2];
+    std::vector<std::thread> savers;
+    for (int t = 0; t < 2; ++t)
+        savers.emplace_back([&, t] {
+            ++ready;
+            while (ready < 2) {
+            }
+            for (int i = t; i < Runs; i += 2)
+                saved[t] << runs[i]->SaveTo(path);
+        });
+    for (std::thread &saver : savers)
+        saver.join();
+
+    QSet<QString> names;
+    for (const QStringList &list : saved)
+        for (const QString &name : list)
+            names.insert(name);
+    EXPECT_EQ(names.size(), Runs) << "a name of its own each";
+    QSet<QString> found;
+    for (const QString &name : product.LogFiles()) {
+        const QStringList entries = EntriesOf(ReadAll(product.Path(QStringLiteral("log/")) + name));
+        ASSERT_EQ(entries.size(), 1) << name.toStdString();
+        found.insert(entries[0]);
+    }
+    EXPECT_EQ(product.LogFiles().size(), Runs) << product.LogFiles().join(' ').toStdString();
+    EXPECT_EQ(found.size(), Runs) << "every run's log, whole";
+}
+
+INSTANTIATE_TEST_SUITE_P(Race, SameNameAtOnceTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "Renamed" : "WrittenWhole"; });
 
 TEST_F(NothingLostTest, EveryEntryIsInTheLogFolderTheMomentItIsLogged)
 {
@@ -437,30 +581,181 @@ INSTANTIATE_TEST_SUITE_P(
                             }}),
     [](const testing::TestParamInfo<UnfinishedFileFault> &info) { return std::string(info.param.name); });
 
+// Somebody else cuts the run's unfinished file short while the run goes on:
+// its entries go into the file through a mapping of it, which faults past
+// the file's new end, and past the end within the page the cut ends in takes
+// a copy without a word. Nothing may kill the run or lose an entry that the
+// run still holds: what was seen in the file before the cut and is left is
+// kept, what the run wrote since is written again, and what is gone for good
+// is said in an entry in its place.
+struct CutCase {
+    const char *name;
+    int before; // entries logged before the cut
+    // The file's new length, given the length of the entries in it.
+    qint64 (*cutTo)(qint64 entries);
+    bool entryAfter; // an entry is logged after the cut (else only the save comes)
+    bool loses;      // some entries were seen in the file before the cut and are gone
+};
+
+void PrintTo(const CutCase &c, std::ostream *os) { *os << c.name; }
+
+class CutUnfinishedFileTest : public NothingLostTest, public testing::WithParamInterface<CutCase>
+{
+};
+
+void CutFile(const QString &path, qint64 size)
+{
+    // Through a descriptor of its own, as another program would.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+}
+
+TEST_P(CutUnfinishedFileTest, RunGoesOnAndItsLogSaysWhatWasLost)
+{
+    CreateRunLog(product.Path());
+    QStringList logged;
+    for (int i = 0; i < GetParam().before; ++i) {
+        logged << QStringLiteral("entry %1").arg(i);
+        TfrmSorvikMain::Log(logged.last());
+    }
+    const QString unfinished = UnfinishedFile(product);
+    ASSERT_FALSE(unfinished.isEmpty());
+    const QByteArray entries = WithoutRoom(ReadAll(unfinished));
+    const qint64 cutTo = GetParam().cutTo(entries.size());
+    CutFile(unfinished, cutTo);
+    // Whole entries left in the file, and their bytes.
+    const QList<QByteArray> lines = entries.left(cutTo).split('\n');
+    const int whole = int(lines.size()) - 1;
+    if (GetParam().entryAfter) {
+        logged << QStringLiteral("after the cut");
+        TfrmSorvikMain::Log(logged.last());
+    }
+
+    SaveRunLog(product.Path());
+    EXPECT_EQ(LogList, nullptr);
+    ASSERT_EQ(product.LogFiles().size(), 1) << product.LogFiles().join(' ').toStdString();
+    const QByteArray saved = ReadAll(product.Path(QStringLiteral("log/")) + product.LogFiles()[0]);
+    EXPECT_FALSE(saved.contains('\0')) << "no zero bytes in the run log";
+    EXPECT_TRUE(product.FallbackFiles().isEmpty());
+    const QStringList got = EntriesOf(saved);
+    static const QRegularExpression note(
+        QStringLiteral("^The unfinished run log \\[(.*)\\] was cut short by another program: (\\d+) bytes of the "
+                       "entries written to it were lost\\.$"));
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < got.size(); ++i)
+        if (note.match(got[i]).hasMatch())
+            at = i;
+    if (!GetParam().loses) {
+        EXPECT_EQ(got, logged) << "everything is here";
+        return;
+    }
+    ASSERT_GE(at, 0) << got.join('\n').toStdString();
+    const auto match = note.match(got[at]);
+    EXPECT_EQ(match.captured(1), unfinished);
+    // The whole entries left, the note, then every entry from the first the
+    // run still held on.
+    EXPECT_EQ(got.mid(0, at), logged.mid(0, whole));
+    const QStringList rest = got.mid(at + 1);
+    ASSERT_FALSE(rest.isEmpty());
+    const qsizetype resumed = logged.indexOf(rest.first());
+    ASSERT_GE(resumed, whole);
+    EXPECT_EQ(rest, logged.mid(resumed));
+    // Each entry is one line here.
+    const QList<QByteArray> all = entries.split('\n');
+    qint64 lostBytes = 0, heldBytes = 0;
+    for (qsizetype i = whole; i < all.size() - 1; ++i)
+        (i < resumed ? lostBytes : heldBytes) += all[i].size() + 1;
+    EXPECT_EQ(match.captured(2).toLongLong(), lostBytes) << "the bytes of the entries between, stamps included";
+    EXPECT_LE(heldBytes, 4096 + 64) << "a page of entries at most is held";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cut, CutUnfinishedFileTest,
+    testing::Values(CutCase{"ToNothingEarly", 2, [](qint64) { return qint64(0); }, true, false},
+                    CutCase{"JustTheRoomAway", 500, [](qint64 entries) { return entries; }, true, false},
+                    CutCase{"InTheLastEntry", 500, [](qint64 entries) { return entries - 3; }, true, false},
+                    CutCase{"ToNothingLate", 500, [](qint64) { return qint64(0); }, true, true},
+                    CutCase{"ToHalfLate", 500, [](qint64 entries) { return entries / 2; }, true, true},
+                    CutCase{"ToNothingRightBeforeTheSave", 500, [](qint64) { return qint64(0); }, false, true}),
+    [](const testing::TestParamInfo<CutCase> &info) { return std::string(info.param.name); });
+
+// A fault of the run log's own copy is taken as a failed write; any other
+// SIGBUS still ends the program, as it did before the run log took them.
+TEST_F(NothingLostTest, OnlyTheRunLogsOwnFaultIsTakenAsAFailedWrite)
+{
+    CreateRunLog(product.Path());
+    TfrmSorvikMain::Log(QStringLiteral("one"));
+    const QString unfinished = UnfinishedFile(product);
+    CutFile(unfinished, 0);
+    TfrmSorvikMain::Log(QStringLiteral("two"));
+    ASSERT_EQ(product.FallbackFiles().size(), 1);
+    EXPECT_EQ(EntriesOfUnfinished(ReadAll(product.FallbackFiles()[0])).last(), QStringLiteral("two"));
+
+    const QString other = product.Path(QStringLiteral("other"));
+    product.WriteFile(QStringLiteral("other"), QByteArray(8192, 'x'));
+    const auto faultElsewhere = [&] {
+        const int fd = ::open(QFile::encodeName(other).constData(), O_RDWR | O_CLOEXEC);
+        char *map = static_cast<char *>(::mmap(nullptr, 8192, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+        if (fd < 0 || map == MAP_FAILED || ::ftruncate(fd, 0) != 0)
+            std::_Exit(3);
+        static_cast<volatile char *>(map)[4096] = 'y';
+        std::_Exit(4);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Killed by SIGBUS; with the sanitizers, whose handler was there before, their report's exit.
+    EXPECT_EXIT(faultElsewhere(),
+                [](int status) {
+                    return WIFSIGNALED(status) ? WTERMSIG(status) == SIGBUS
+                                               : WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3 &&
+                                                     WEXITSTATUS(status) != 4;
+                },
+                "");
+    // And the run log still takes its entries.
+    TfrmSorvikMain::Log(QStringLiteral("three"));
+    EXPECT_EQ(EntriesOfUnfinished(ReadAll(product.FallbackFiles()[0])).last(), QStringLiteral("three"));
+}
+
+// The immutable flag (chattr +i): nothing can be made in a folder that has
+// it, root or not.
+bool SetImmutable(const QString &folder, bool on)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
 TEST_F(NothingLostTest, FailedSaveNeverReopensTheUnfinishedFileByItsName)
 {
     CreateRunLog(product.Path());
     TfrmSorvikMain::Log(QStringLiteral("one"));
     const QString unfinished = UnfinishedFile(product);
-    // Folders in the way of the run log's names make the save fail; the
-    // unfinished file's name meanwhile leads to another user's file.
-    const QStringList names = NamesOfTheNextSeconds(product.Path(QStringLiteral("log/Sorvik_")), QStringLiteral(".log"), 5);
-    for (const QString &name : names)
-        ASSERT_TRUE(QDir().mkpath(name + QStringLiteral("/in the way")));
+    // The unfinished file's name leads to another user's file; log/ then
+    // takes no new file, and the save fails.
     QFile::remove(unfinished);
     ASSERT_TRUE(QFile::link(Victim(), unfinished));
+    const QString log = product.Path(QStringLiteral("log"));
+    ASSERT_TRUE(SetImmutable(log, true)) << "this file system takes no immutable folders";
 
     EXPECT_THROW(SaveRunLog(product.Path()), EFCreateError);
     TfrmSorvikMain::Log(QStringLiteral("after the failed save"));
     EXPECT_EQ(ReadAll(Victim()), QByteArray("another user's file")) << "nothing written through the link";
 
-    for (const QString &name : names)
-        ASSERT_TRUE(QDir(name).removeRecursively());
+    ASSERT_TRUE(SetImmutable(log, false));
     SaveRunLog(product.Path());
     EXPECT_EQ(ReadAll(Victim()), QByteArray("another user's file"));
-    const QStringList logs = QDir(product.Path(QStringLiteral("log"))).entryList({QStringLiteral("*.log")}, QDir::Files);
+    const QStringList logs = QDir(log).entryList({QStringLiteral("*.log")}, QDir::Files);
     ASSERT_EQ(logs.size(), 1);
-    EXPECT_EQ(EntriesOf(ReadAll(product.Path(QStringLiteral("log/")) + logs[0])),
+    EXPECT_EQ(EntriesOf(ReadAll(log + QLatin1Char('/') + logs[0])),
               (QStringList{QStringLiteral("one"), QStringLiteral("after the failed save")}));
 }
 

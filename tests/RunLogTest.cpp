@@ -30,6 +30,13 @@ protected:
     ScopedEnvironment state{"XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state")))};
 };
 
+// A file's bytes with the time stamp taken off the start of every entry.
+QByteArray WithoutStampBytes(const QByteArray &bytes)
+{
+    static const QRegularExpression stamp(QStringLiteral("(^|\r\n)\\[\\d\\d:\\d\\d:\\d\\d:\\d{3}\\] "));
+    return QString::fromLatin1(bytes).replace(stamp, QStringLiteral("\\1")).toLatin1();
+}
+
 TEST_F(RunLogTest, LoggingBeforeTheRunLogExistsDoesNothingAndSavesNothing)
 {
     TfrmSorvikMain::Log(QStringLiteral("too early"));
@@ -97,10 +104,11 @@ TEST_F(RunLogTest, SaveWritesDatedFileWithCrLfAfterEveryEntryIncludingMultiLineO
     EXPECT_EQ(lines[4], "    2.  Vestrel must be shut down to run this tool.\r");
 }
 
-TEST_F(RunLogTest, SameSecondReplacesTheEarlierFile)
+TEST_F(RunLogTest, SameSecondKeepsTheEarlierFileAndTakesTheNextName)
 {
     // Both saves use the name of the moment they run; when that is the same
-    // second, the later one wins. Retry until two saves share a second.
+    // second, the later one takes that name with "_2" before ".log". Retry
+    // until two saves share a second.
     for (int attempt = 0; attempt < 5; ++attempt) {
         QDir(Folder() + QStringLiteral("log")).removeRecursively();
         const QString name = RunLogFileName();
@@ -112,11 +120,12 @@ TEST_F(RunLogTest, SameSecondReplacesTheEarlierFile)
         SaveRunLog(Folder());
         if (RunLogFileName() != name)
             continue;
-        const QStringList files = QDir(Folder() + QStringLiteral("log")).entryList(QDir::Files);
-        ASSERT_EQ(files, QStringList{name});
-        QFile file(Folder() + QStringLiteral("log/") + name);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(file.readAll().endsWith("] later\r\n"));
+        QString second = name;
+        second.insert(second.size() - 4, QStringLiteral("_2"));
+        const QStringList files = QDir(Folder() + QStringLiteral("log")).entryList(QDir::Files | QDir::Hidden);
+        ASSERT_EQ(files, (QStringList{name, second}));
+        EXPECT_EQ(WithoutStampBytes(ReadAll(Folder() + QStringLiteral("log/") + name)), QByteArray("earlier\r\n"));
+        EXPECT_EQ(WithoutStampBytes(ReadAll(Folder() + QStringLiteral("log/") + second)), QByteArray("later\r\n"));
         return;
     }
     GTEST_SKIP() << "the clock crossed a second on every attempt";
@@ -139,30 +148,25 @@ TEST_F(RunLogTest, FileInPlaceOfTheLogFolderFailsTheSaveAndKeepsTheRunLog)
     EXPECT_EQ(LoggedSoFar(), QStringList{QStringLiteral("entry")});
 }
 
-// A file's bytes with the time stamp taken off the start of every entry.
-QByteArray WithoutStampBytes(const QByteArray &bytes)
-{
-    static const QRegularExpression stamp(QStringLiteral("(^|\r\n)\\[\\d\\d:\\d\\d:\\d\\d:\\d{3}\\] "));
-    return QString::fromLatin1(bytes).replace(stamp, QStringLiteral("\\1")).toLatin1();
-}
-
-TEST_F(RunLogTest, SavedFileIsTheEntriesEachEndedByCrLfWithoutBomReplacingAnOlderOne)
+TEST_F(RunLogTest, SavedFileIsTheEntriesEachEndedByCrLfWithoutBomKeepingAnOlderOne)
 {
     const QString path = Folder() + QStringLiteral("out.log");
     CreateRunLog(Folder());
     TfrmSorvikMain::Log(QStringLiteral("old"));
-    LogList->SaveTo(path);
+    EXPECT_EQ(LogList->SaveTo(path), path);
     ASSERT_EQ(WithoutStampBytes(ReadAll(path)), QByteArray("old\r\n"));
     for (const QString &entry : {QStringLiteral("a"), QStringLiteral("b\r\nc"), QStringLiteral("\u00FC")})
         TfrmSorvikMain::Log(entry);
     EXPECT_EQ(LogList->size(), 3);
-    LogList->SaveTo(path);
-    EXPECT_EQ(WithoutStampBytes(ReadAll(path)), QByteArray("a\r\nb\r\nc\r\n\xC3\xBC\r\n"));
+    const QString second = Folder() + QStringLiteral("out_2.log");
+    EXPECT_EQ(LogList->SaveTo(path), second) << "the name is taken: the next free one";
+    EXPECT_EQ(WithoutStampBytes(ReadAll(second)), QByteArray("a\r\nb\r\nc\r\n\xC3\xBC\r\n"));
+    EXPECT_EQ(WithoutStampBytes(ReadAll(path)), QByteArray("old\r\n")) << "the older one stays";
     EXPECT_TRUE(LogList->isEmpty());
     // What follows the save is a run log of its own.
     TfrmSorvikMain::Log(QStringLiteral("after the save"));
     EXPECT_EQ(WithoutStampBytes(WithoutRoom(ReadAll(LogList->UnfinishedFilePath()))), QByteArray("after the save\r\n"));
-    EXPECT_EQ(WithoutStampBytes(ReadAll(path)), QByteArray("a\r\nb\r\nc\r\n\xC3\xBC\r\n"));
+    EXPECT_EQ(WithoutStampBytes(ReadAll(second)), QByteArray("a\r\nb\r\nc\r\n\xC3\xBC\r\n"));
 }
 
 TEST_F(RunLogTest, SaveToAFolderThatIsNotThereNamesTheFile)

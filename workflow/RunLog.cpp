@@ -54,12 +54,105 @@ TRunLog::~TRunLog()
 
 bool TRunLog::PutInSpool(QByteArrayView bytes)
 {
-    if (m_spoolRoom.Put(*m_spool, m_written, bytes)) {
+    switch (m_spoolRoom.Put(*m_spool, m_written, bytes)) {
+    case MappedAppend::Outcome::Copied:
         m_written += bytes.size();
-        return true;
+        break;
+    case MappedAppend::Outcome::NoRoom:
+        // Written as it is, after the last whole entry.
+        if (!m_spool->seek(m_written) || !WriteWhole(*m_spool, m_written, bytes))
+            return false;
+        break;
+    case MappedAppend::Outcome::Faulted:
+        // Not to be written on as if it were whole: its room, with whatever
+        // part of the entry got there, goes when it is left.
+        return false;
     }
-    // No room could be made: written as it is, after the last whole entry.
-    return m_spool->seek(m_written) && WriteWhole(*m_spool, m_written, bytes);
+    // A copy past the end of a file that somebody cut short faults only
+    // where no page is left; in the page the cut ends in it is lost without
+    // a word. So what went in since the file's length was last seen stays
+    // here too, a page of entries at most, until it is seen again.
+    m_unseen += bytes;
+    if (m_unseen.size() >= 4096 && !SpoolCut())
+        Seen();
+    return true;
+}
+
+void TRunLog::Seen()
+{
+    m_seen = m_written;
+    m_unseen.clear();
+}
+
+bool TRunLog::SpoolCut() const
+{
+    return m_spool && m_spool->size() < m_written;
+}
+
+qint64 TRunLog::WholeEntriesIn(qint64 size)
+{
+    // What is left up to its last line end, read from the end back (the
+    // start may be megabytes away).
+    const qint64 chunk = 64 * 1024;
+    for (qint64 end = size; end > 0;) {
+        const qint64 from = qMax<qint64>(0, end - chunk);
+        if (!m_spool->seek(from))
+            return 0;
+        const QByteArray part = m_spool->read(end - from);
+        if (part.size() != end - from)
+            return 0;
+        if (const qsizetype at = part.lastIndexOf(LineEnd); at >= 0)
+            return from + at + LineEnd.size();
+        if (from == 0)
+            break;
+        end = from + 1; // a CR LF across the two parts
+    }
+    return 0;
+}
+
+QByteArray TRunLog::TakeBackWhatWasCut()
+{
+    const qint64 size = m_spool->size();
+    if (size >= m_written) {
+        Seen();
+        return QByteArray();
+    }
+    // Cut short by somebody else. What it held beyond the length last seen
+    // is here still; what it lost before that is gone, and the entry that
+    // takes its place says so.
+    QByteArray back;
+    if (size < m_seen) {
+        const qint64 left = WholeEntriesIn(size);
+        const QString note = QStringLiteral("The unfinished run log [%1] was cut short by another program: %2 bytes "
+                                            "of the entries written to it were lost.")
+                                 .arg(UnfinishedFilePath())
+                                 .arg(m_seen - left);
+        QChar stamp[LogTimeStampMaxLength];
+        const qsizetype length = PutLogTimeStamp(CurrentLocalTime(), stamp);
+        ToCodePageMarked({u"[", QStringView(stamp, length), u"] ", note}, LineEnd, back);
+        ++m_count;
+        m_seen = left;
+    }
+    back += m_unseen;
+    m_written = m_seen;
+    m_unseen.clear();
+    return back;
+}
+
+void TRunLog::LeaveSpool(const QByteArray &bytes)
+{
+    const QByteArray moved = TakeBackWhatWasCut() + bytes;
+    if (MoveToFallback(moved))
+        return;
+    m_spoolFailed = true;
+    m_held += moved;
+}
+
+void TRunLog::LookAtSpool()
+{
+    // Cut short by somebody since its last entry: not to be used as it is.
+    if (!m_spoolFailed && SpoolCut())
+        LeaveSpool(QByteArray());
 }
 
 bool TRunLog::CutSpool()
@@ -156,6 +249,7 @@ bool TRunLog::MoveToFallback(const QByteArray &bytes)
     m_spoolName = movedName;
     m_spoolIn = &m_fallbackFolder;
     m_written = written;
+    Seen();
     m_inFallback = true;
     return true;
 }
@@ -171,28 +265,29 @@ void TRunLog::Append(std::initializer_list<QStringView> parts)
 
     if (!m_spoolFailed && !m_spool && !OpenSpool())
         m_spoolFailed = true;
-    if (!m_spoolFailed) {
-        if (PutInSpool(bytes) || MoveToFallback(bytes)) {
-            m_flush.Written();
-            return;
-        }
-        m_spoolFailed = true;
+    if (m_spoolFailed) {
+        m_held += bytes;
+        return;
     }
-    m_held += bytes;
+    if (!PutInSpool(bytes))
+        LeaveSpool(bytes);
+    if (!m_spoolFailed)
+        m_flush.Written();
 }
 
-SystemError TRunLog::WriteEntries(HeldFolder &folder, const QString &name, const Readers &readers)
+SystemError TRunLog::WriteEntries(HeldFolder &folder, const QString &name, HeldFolder::Naming naming,
+                                  const Readers &readers, QString &named)
 {
     return folder.WriteWhole(
-        name, readers,
+        name, naming, readers,
         [this](QFile &out) {
             SystemError error = CopySpool(out);
             return error.Ok() ? WriteAll(out, m_held) : error;
         },
-        m_written + m_held.size());
+        m_written + m_held.size(), named);
 }
 
-void TRunLog::SaveHere(const QString &path, bool makeFolder)
+QString TRunLog::SaveHere(const QString &path, bool makeFolder)
 {
     const auto fail = [&](const SystemError &error) {
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, error.Text()));
@@ -219,14 +314,17 @@ void TRunLog::SaveHere(const QString &path, bool makeFolder)
         folder = &elsewhere;
     }
 
+    LookAtSpool();
+
     bool saved = false;
+    QString named;
     const bool spoolIsWhole = m_spool && !m_spoolFailed && !m_inFallback;
     if (spoolIsWhole && inLogFolder && m_logFolder.Names(m_spoolName, *m_spool) && CutSpool()) {
         // The unfinished file holds every entry already: it becomes the run log.
         if (const SystemError error = SyncToDisk(*m_spool); !error.Ok())
             fail(error);
         Watch(nullptr);
-        const SystemError error = m_logFolder.MoveOpenFile(*m_spool, m_spoolName, name, saved);
+        const SystemError error = m_logFolder.MoveOpenFile(*m_spool, m_spoolName, name, saved, named);
         if (m_spool->isOpen())
             Watch(m_spool.get());
         else if (!saved)
@@ -237,9 +335,11 @@ void TRunLog::SaveHere(const QString &path, bool makeFolder)
     if (!saved) {
         // The finished log from the descriptor's contents, whatever became
         // of the unfinished file's name.
-        if (const SystemError error = WriteEntries(*folder, name, m_readers); !error.Ok())
+        if (const SystemError error = WriteEntries(*folder, name, HeldFolder::Naming::Free, m_readers, named);
+            !error.Ok())
             fail(error);
     }
+    return folder->Path() + named;
 }
 
 void TRunLog::RemoveUnfinished()
@@ -259,16 +359,25 @@ bool TRunLog::SaveInFallback()
 {
     if (!OpenFallbackFolder())
         return false;
-    // The same file each time: the program's end adds what came since.
-    if (m_fallbackLog.isEmpty())
-        m_fallbackLog = RunLogFileName();
-    return WriteEntries(m_fallbackFolder, m_fallbackLog, Private(m_readers)).Ok();
+    // A free name the first time; then the same file, the run's own, each
+    // time: the program's end adds what came since.
+    if (!m_fallbackLog.isEmpty()) {
+        QString named;
+        return WriteEntries(m_fallbackFolder, m_fallbackLog, HeldFolder::Naming::Replacing, Private(m_readers), named)
+            .Ok();
+    }
+    QString named;
+    if (!WriteEntries(m_fallbackFolder, RunLogFileName(), HeldFolder::Naming::Free, Private(m_readers), named).Ok())
+        return false;
+    m_fallbackLog = named;
+    return true;
 }
 
-void TRunLog::SaveTo(const QString &path, bool makeFolder)
+QString TRunLog::SaveTo(const QString &path, bool makeFolder)
 {
+    QString saved;
     try {
-        SaveHere(path, makeFolder);
+        saved = SaveHere(path, makeFolder);
     } catch (const EFCreateError &) {
         // Not where it belongs, but whole and where the user can find it.
         SaveInFallback();
@@ -283,13 +392,16 @@ void TRunLog::SaveTo(const QString &path, bool makeFolder)
     m_inFallback = false;
     m_spoolFailed = false;
     m_written = 0;
+    Seen();
     m_held.clear();
     m_count = 0;
     m_fallbackLog.clear();
+    return saved;
 }
 
 void TRunLog::LeaveUnfinished()
 {
+    LookAtSpool();
     if (m_count > 0 && SaveInFallback()) {
         RemoveUnfinished();
         return;

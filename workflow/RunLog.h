@@ -20,16 +20,21 @@
 // be lost to a killed run, a power loss, a full disk, a failed save, or
 // somebody who can write the log folder and swaps, removes or moves what is
 // in it. Each entry is written at once, already in the file's encoding, to
-// the run's unfinished file "Sorvik_<date>_<time>_XXXXXX.unfinished",
-// created new (never through a link) in the log folder by the first entry
-// (or by PutOnDisk), through a shared mapping of room made ahead of the
-// entries (MappedAppend): until the run log is saved, left or destroyed,
-// the file ends in the zero bytes of the room not used yet, and a killed
-// run leaves them there. The log folder itself is held by a handle opened then,
-// never through a link at its name; from then on the run reaches the folder
-// and its entries only through those handles, so a replaced, deleted or
-// moved unfinished file or product folder loses nothing, and nothing is
-// written through a link.
+// the run's unfinished file "Sorvik_<date>_<time>_XXXXXX.unfinished", created
+// new (never through a link) in the log folder by the first entry (or by
+// PutOnDisk), through a shared mapping of room made ahead of the entries
+// (MappedAppend): until the run log is saved, left or destroyed, the file
+// ends in the zero bytes of the room not used yet, and a killed run leaves
+// them there. A copy into the mapping that the system faults (a full
+// copy-on-write disk, a file somebody else cut short) is a failed write,
+// never the run's end. What went into the file since its length was last seen (a page
+// of entries at most) is held here too: a cut loses no entry the run still
+// holds, and one in the place of those lost for good says how many bytes of
+// entries went. The log folder itself is held by a handle opened then, never
+// through a link at its name; from then on the run reaches the folder and its
+// entries only through those handles, so a replaced, deleted or moved
+// unfinished file or product folder loses nothing, and nothing is written
+// through a link.
 //
 // On the disk: PutOnDisk puts the unfinished file and its folder entry on
 // the disk (before the backup, so that a power loss after the first
@@ -49,18 +54,22 @@
 // directory, never a shared temporary folder. Only when that fails too are
 // the rest of the run's entries held in memory, and the save writes them too.
 //
-// The save makes the finished log from the descriptor's contents, beside
-// the unfinished file while the log folder it was made in is still there
+// The save makes the finished log from the descriptor's contents, beside the
+// unfinished file while the log folder it was made in is still there
 // (wherever it went): the unfinished file is renamed to the run log's name
-// only while that name still is that very file (same device and inode), and
-// otherwise the run log is written whole as a new file. Afterwards the
-// unfinished files are removed, each only while its name still is that file.
-// A save that fails writes the finished log to the fallback folder instead
+// while its own name still is that very file (same device and inode), and
+// otherwise the run log is written whole as a new file. Either way it never
+// replaces anything: where the name is taken (another run's log of the same
+// second, a folder, a link), it takes the first free one of
+// "Sorvik_<date>_<time>_2.log", "_3.log", ..., in one step of the system's,
+// so that two runs never take one name. Afterwards the unfinished files are
+// removed, each only while its name still is that file. A save that fails
+// writes the finished log to the fallback folder instead, under a free name
 // (and says so by its error); the program's end (LeaveRunLogUnfinished)
-// writes it there again with the entries logged since, so that the only copy
-// is never closed away with its descriptor; only when that fails too are the
-// unfinished files left. Nothing is written when a run log is destroyed;
-// only the room not used goes.
+// writes that same file of its own again with the entries logged since, so
+// that the only copy is never closed away with its descriptor; only when that
+// fails too are the unfinished files left. Nothing is written when a run log
+// is destroyed; only the room not used goes.
 class TRunLog
 {
 public:
@@ -74,8 +83,10 @@ public:
     qsizetype size() const { return m_count; }
     bool isEmpty() const { return m_count == 0; }
 
-    // Writes every entry followed by CR LF to `path`, replacing a file (or a
-    // link) of that name as a whole; the unfinished file is gone afterwards.
+    // Writes every entry followed by CR LF to `path`, or where anything has
+    // that name already (another run's log, a folder, a link), to the first
+    // free one of its numbered names (FreeName.h), never replacing anything;
+    // answers the path written. The unfinished file is gone afterwards.
     // Where `path` is in the log folder the unfinished file was made in,
     // that folder is the one written, wherever it is now. Throws
     // EFCreateError naming the file and the reason; the run log then goes
@@ -83,7 +94,7 @@ public:
     // the fallback folder when it could be written there. `makeFolder`: a
     // missing folder of `path` is made (the log folder itself is never
     // made again where it was held and is there still, wherever it went).
-    void SaveTo(const QString &path, bool makeFolder = false);
+    QString SaveTo(const QString &path, bool makeFolder = false);
 
     // Creates the unfinished file if there is none yet, and puts it and its
     // folder entry on the disk. Best effort: a run log that cannot go
@@ -112,6 +123,22 @@ private:
     bool PutInSpool(QByteArrayView bytes);
     // The room made in the unfinished file goes; false when it could not.
     bool CutSpool();
+    // What the unfinished file held was seen to be there up to m_written.
+    void Seen();
+    // Whether the unfinished file is shorter than what was written to it.
+    bool SpoolCut() const;
+    // The length of the whole entries in the first `size` bytes of the unfinished file.
+    qint64 WholeEntriesIn(qint64 size);
+    // Where somebody cut the unfinished file short, it is taken to hold the
+    // whole entries left of what was seen in it; answered: the entries it
+    // lost that are still held here, after one that says what was lost
+    // for good, if anything was.
+    QByteArray TakeBackWhatWasCut();
+    // The unfinished file takes no more: the run goes on in the fallback
+    // folder with the entries it holds and `bytes`, else in memory.
+    void LeaveSpool(const QByteArray &bytes);
+    // LeaveSpool, where the unfinished file was cut short since its last entry.
+    void LookAtSpool();
     bool OpenFallbackFolder();
     bool OpenInFallback(QFile &file, QString &name);
     // Moves the run to the fallback folder, with every entry written so far
@@ -121,8 +148,9 @@ private:
     // descriptor, to where `out` stands.
     SystemError CopySpool(QFile &out);
     // Writes `name` in `folder` whole: every entry, those held in memory too.
-    SystemError WriteEntries(HeldFolder &folder, const QString &name, const Readers &readers);
-    void SaveHere(const QString &path, bool makeFolder);
+    SystemError WriteEntries(HeldFolder &folder, const QString &name, HeldFolder::Naming naming, const Readers &readers,
+                             QString &named);
+    QString SaveHere(const QString &path, bool makeFolder);
     // The finished log in the fallback folder; whether it is there.
     bool SaveInFallback();
     void RemoveUnfinished();
@@ -141,6 +169,8 @@ private:
     bool m_inFallback = false;
     bool m_spoolFailed = false;
     qint64 m_written = 0;  // bytes in the unfinished file, whole entries only
+    qint64 m_seen = 0;     // of those, the bytes it was last seen to hold
+    QByteArray m_unseen;   // and the entries after them
     QByteArray m_held;     // entries no unfinished file could take
     QByteArray m_entry;    // the entry being written, its room kept for the next
     qsizetype m_count = 0; // entries since the run log began or was last saved

@@ -44,16 +44,39 @@ public:
     // Whether `name` in the folder is the very file `file` has open.
     bool Names(const QString &name, QFile &file) const;
 
-    // Gives the open, whole `file`, named `from` in the folder, the name
-    // `to` in the folder, as MoveOpenFile does; `moved` says whether `to`
-    // now is that file (it is closed then).
-    SystemError MoveOpenFile(QFile &file, const QString &from, const QString &to, bool &moved);
+    // How MoveOpenFile and WriteWhole name what they make.
+    enum class Naming {
+        // `name`, or where anything has that name (another run's file, a
+        // folder, a link, which is never followed), the first free one of
+        // its numbered names (NumberedName): never replacing anything. Each
+        // name is taken in one step that nobody can come between (Linux:
+        // renameat2 with RENAME_NOREPLACE, else a hard link; Windows:
+        // MoveFileExW without MOVEFILE_REPLACE_EXISTING), so that of two
+        // runs that want one name, one gets it and the other the next.
+        Free,
+        // `name`, replacing whatever has it: only for a file of the
+        // caller's own, made with Free before.
+        Replacing,
+    };
 
-    // Writes the file `name` in the folder whole, as ReplacingFile does:
-    // `write` fills a new temporary file, which must then hold
-    // `expectedSize` bytes, is flushed to the disk and renamed over `name`.
-    SystemError WriteWhole(const QString &name, const Readers &readers, const std::function<SystemError(QFile &)> &write,
-                           qint64 expectedSize);
+    // Gives the open, whole `file`, named `from` in the folder, the name
+    // `to` in the folder, or the first free one of its numbered names
+    // (as Naming::Free); `moved` says whether that name now is that file (it
+    // is closed then), `named` gets the name. A rename that cannot be made
+    // (on Windows, another program holding the file), or a file swapped in
+    // at the last moment, is no error: `moved` stays false, for the caller
+    // to write the file whole instead. On Windows the file is closed for the
+    // rename and open again for appending where it stays; only a file that
+    // could not be reopened is an error, and it is then closed.
+    SystemError MoveOpenFile(QFile &file, const QString &from, const QString &to, bool &moved, QString &named);
+
+    // Writes a file in the folder whole, named as `naming` says (`named`
+    // gets the name): `write` fills a new temporary file, which must then
+    // hold `expectedSize` bytes, is flushed to the disk and given the name.
+    // The temporary file is "." + `name` + "." + six random characters +
+    // ".tmp", held by its writer while it is written.
+    SystemError WriteWhole(const QString &name, Naming naming, const Readers &readers,
+                           const std::function<SystemError(QFile &)> &write, qint64 expectedSize, QString &named);
 
     // Removes `name` from the folder, closing `file`, only while that name
     // still is `file`.
@@ -63,9 +86,28 @@ public:
     SystemError Sync();
 
 private:
+    // Gives the whole temporary file `from` its name, as `naming` says.
+    SystemError NameWholeFile(const QString &from, const QString &name, Naming naming, QString &named);
+
     QString m_path;
     int m_handle = -1;
 };
+
+// The `number`th name that `name` gives, for a file that must not replace
+// another: `name` itself for 1, else `name` with "_<number>" before its
+// extension ("Sorvik_<stamp>.log", "Sorvik_<stamp>_2.log", ...).
+inline QString NumberedName(const QString &name, int number)
+{
+    if (number <= 1)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const qsizetype at = dot > 0 ? dot : name.size();
+    return name.left(at) + QLatin1Char('_') + QString::number(number) + name.mid(at);
+}
+
+// How many of those names are tried before the file is given up on: far
+// more than runs in one second can want.
+constexpr int FreeNameTries = 1000;
 
 // Something another thread may call to push what has been written to the
 // open `file` through to the disk, for as long as `file` stays open; it

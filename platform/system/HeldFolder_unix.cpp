@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +27,32 @@ mode_t ModeOf(const Readers &readers)
     if (p & QFileDevice::ReadOther) mode |= S_IROTH;
     if (p & QFileDevice::WriteOther) mode |= S_IWOTH;
     return mode;
+}
+
+// Gives `from` the name `to`, both in the folder `handle`, only where nothing
+// has that name: `taken` is set where something has it, with nothing changed.
+SystemError RenameWithoutReplacing(int handle, const QString &folderPath, const QString &from, const QString &to,
+                                   bool &taken)
+{
+    taken = false;
+    const QByteArray source = Encoded(from), target = Encoded(to);
+    if (::renameat2(handle, source.constData(), handle, target.constData(), RENAME_NOREPLACE) == 0)
+        return SystemError();
+    if (errno == EEXIST) {
+        taken = true;
+        return SystemError();
+    }
+    if (errno != EINVAL && errno != ENOSYS)
+        return LastSystemError(QStringLiteral("rename"), folderPath + from);
+    // A file system that cannot rename so (some network and FUSE ones): a
+    // new link fails just as surely where the name is taken.
+    if (::linkat(handle, source.constData(), handle, target.constData(), 0) != 0) {
+        taken = errno == EEXIST;
+        return taken ? SystemError() : LastSystemError(QStringLiteral("link"), folderPath + to);
+    }
+    if (::unlinkat(handle, source.constData(), 0) != 0)
+        return LastSystemError(QStringLiteral("unlink"), folderPath + from);
+    return SystemError();
 }
 
 } // namespace
@@ -108,24 +135,47 @@ bool HeldFolder::Names(const QString &name, QFile &file) const
     return S_ISREG(named.st_mode) && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
-SystemError HeldFolder::MoveOpenFile(QFile &file, const QString &from, const QString &to, bool &moved)
+SystemError HeldFolder::MoveOpenFile(QFile &file, const QString &from, const QString &to, bool &moved, QString &named)
 {
-    // As the unnamed MoveOpenFile: a failed rename or a file swapped in at
-    // the last moment is the caller's to write over.
-    moved = ::renameat(m_handle, Encoded(from).constData(), m_handle, Encoded(to).constData()) == 0 &&
-            Sync().Ok() && Names(to, file);
-    if (moved)
-        file.close();
+    moved = false;
+    for (int number = 1; number <= FreeNameTries; ++number) {
+        named = NumberedName(to, number);
+        bool taken = false;
+        // A rename that fails is the caller's to write over.
+        if (!RenameWithoutReplacing(m_handle, m_path, from, named, taken).Ok())
+            return SystemError();
+        if (taken)
+            continue;
+        // Renamed while open, and checked afterwards: a file swapped in at
+        // the last moment is the caller's to write over too.
+        moved = Sync().Ok() && Names(named, file);
+        if (moved)
+            file.close();
+        return SystemError();
+    }
     return SystemError();
 }
 
-SystemError HeldFolder::WriteWhole(const QString &name, const Readers &readers,
-                                   const std::function<SystemError(QFile &)> &write, qint64 expectedSize)
+SystemError HeldFolder::WriteWhole(const QString &name, Naming naming, const Readers &readers,
+                                   const std::function<SystemError(QFile &)> &write, qint64 expectedSize,
+                                   QString &named)
 {
     QFile temporary;
     QString temporaryName;
-    SystemError error = CreateUniqueFile(temporary, temporaryName, QLatin1Char('.') + name + QLatin1Char('.'),
-                                         QStringLiteral(".tmp"), readers);
+    SystemError error;
+    // Held while it is written, so that a sweep of another run's start
+    // leaves it alone; one that such a sweep took just before is another's.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        error = CreateUniqueFile(temporary, temporaryName, QLatin1Char('.') + name + QLatin1Char('.'),
+                                 QStringLiteral(".tmp"), readers);
+        if (!error.Ok())
+            return error;
+        if (HoldWhileWriting(temporary) && Names(temporaryName, temporary))
+            break;
+        temporary.close();
+        error = SystemError(QStringLiteral("flock"), m_path + temporaryName,
+                            QStringLiteral("Every temporary file was taken by another process"));
+    }
     if (!error.Ok())
         return error;
     error = write(temporary);
@@ -134,12 +184,29 @@ SystemError HeldFolder::WriteWhole(const QString &name, const Readers &readers,
     if (error.Ok() && temporary.size() != expectedSize)
         error = SystemError(QStringLiteral("write"), m_path + temporaryName,
                             QStringLiteral("%1 of %2 bytes were written").arg(temporary.size()).arg(expectedSize));
-    if (error.Ok() && ::renameat(m_handle, Encoded(temporaryName).constData(), m_handle, Encoded(name).constData()) != 0)
-        error = LastSystemError(QStringLiteral("rename"), m_path + temporaryName);
+    if (error.Ok())
+        error = NameWholeFile(temporaryName, name, naming, named);
     if (error.Ok())
         return Sync();
     RemoveIfStillOpenFile(temporary, temporaryName);
     return error;
+}
+
+SystemError HeldFolder::NameWholeFile(const QString &from, const QString &name, Naming naming, QString &named)
+{
+    if (naming == Naming::Replacing) {
+        named = name;
+        if (::renameat(m_handle, Encoded(from).constData(), m_handle, Encoded(name).constData()) != 0)
+            return LastSystemError(QStringLiteral("rename"), m_path + from);
+        return SystemError();
+    }
+    for (int number = 1; number <= FreeNameTries; ++number) {
+        named = NumberedName(name, number);
+        bool taken = false;
+        if (const SystemError error = RenameWithoutReplacing(m_handle, m_path, from, named, taken); !error.Ok() || !taken)
+            return error;
+    }
+    return SystemError(QStringLiteral("rename"), m_path + name, QStringLiteral("every free name tried is taken"));
 }
 
 void HeldFolder::RemoveIfStillOpenFile(QFile &file, const QString &name)

@@ -1,7 +1,7 @@
 #include "platform/system/HeldFolder.h"
 
-#include "platform/system/Win32Path.h"
 #include "platform/system/ReplacingFile.h"
+#include "platform/system/Win32Path.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,21 +44,70 @@ SystemError HeldFolder::CreateUniqueFile(QFile &file, QString &name, const QStri
 
 bool HeldFolder::Names(const QString &name, QFile &file) const { return NameIsOpenFile(m_path + name, file); }
 
-SystemError HeldFolder::MoveOpenFile(QFile &file, const QString &, const QString &to, bool &moved)
+SystemError HeldFolder::MoveOpenFile(QFile &file, const QString &from, const QString &to, bool &moved, QString &named)
 {
-    return ::MoveOpenFile(file, m_path + to, moved);
+    moved = false;
+    // An open file cannot be renamed here: closed for the rename, and only
+    // for that moment open to others.
+    file.close();
+    for (int number = 1; number <= FreeNameTries; ++number) {
+        named = NumberedName(to, number);
+        bool taken = false;
+        if (!RenameNoReplace(m_path + from, m_path + named, taken).Ok())
+            break;
+        if (!taken) {
+            moved = true;
+            return SystemError();
+        }
+    }
+    // Another program that reads the file as it grows (PowerShell's
+    // Get-Content -Wait) shares reading and writing but not deleting, and so
+    // no rename can succeed while it looks: the caller writes the file whole
+    // from its contents instead.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
+        return FileError(QStringLiteral("open"), file);
+    return SystemError();
 }
 
-SystemError HeldFolder::WriteWhole(const QString &name, const Readers &readers,
-                                   const std::function<SystemError(QFile &)> &write, qint64 expectedSize)
+SystemError HeldFolder::WriteWhole(const QString &name, Naming naming, const Readers &readers,
+                                   const std::function<SystemError(QFile &)> &write, qint64 expectedSize,
+                                   QString &named)
 {
-    ReplacingFile out(m_path + name);
-    SystemError error = out.Open(PermissionsOf(readers));
+    // Opened without delete sharing, as Qt opens files: while it is
+    // written, nobody else (no sweep of another run's start) can remove it.
+    QFile temporary;
+    SystemError error = ::CreateUniqueFile(temporary, m_path, QLatin1Char('.') + name + QLatin1Char('.'),
+                                           QStringLiteral(".tmp"), PermissionsOf(readers));
+    if (!error.Ok())
+        return error;
+    const QString temporaryName = QFileInfo(temporary.fileName()).fileName();
+    error = write(temporary);
     if (error.Ok())
-        error = write(out.File());
+        error = SyncToDisk(temporary);
+    if (error.Ok() && temporary.size() != expectedSize)
+        error = SystemError(QStringLiteral("write"), m_path + temporaryName,
+                            QStringLiteral("%1 of %2 bytes were written").arg(temporary.size()).arg(expectedSize));
+    temporary.close();
     if (error.Ok())
-        error = out.Commit(expectedSize);
+        error = NameWholeFile(temporaryName, name, naming, named);
+    if (!error.Ok())
+        QFile::remove(m_path + temporaryName);
     return error;
+}
+
+SystemError HeldFolder::NameWholeFile(const QString &from, const QString &name, Naming naming, QString &named)
+{
+    if (naming == Naming::Replacing) {
+        named = name;
+        return RenameReplacing(m_path + from, m_path + name);
+    }
+    for (int number = 1; number <= FreeNameTries; ++number) {
+        named = NumberedName(name, number);
+        bool taken = false;
+        if (const SystemError error = RenameNoReplace(m_path + from, m_path + named, taken); !error.Ok() || !taken)
+            return error;
+    }
+    return SystemError(QStringLiteral("MoveFileExW"), m_path + name, QStringLiteral("every free name tried is taken"));
 }
 
 void HeldFolder::RemoveIfStillOpenFile(QFile &file, const QString &) { ::RemoveIfStillOpenFile(file); }

@@ -10,15 +10,31 @@
 // as a write is), so a killed process loses none of it, and a flush of the
 // file puts it on the disk.
 //
-// The room is written, as zero bytes, before it is mapped: a full disk shows
-// as a failed Put, never as a fault in the middle of a copy. Until Cut, the
-// file therefore ends in the zero bytes of the room not used yet, and that
-// is what a killed run leaves. Only on Linux, where a flush of the file
-// takes what was copied into its mapping too; elsewhere Put always fails,
-// and the caller writes as it would without it.
+// The room is written, as zero bytes, before it is mapped, so that a disk
+// that is full already shows as NoRoom. That is not enough everywhere: on a
+// copy-on-write file system (btrfs) a copy into a page that was flushed
+// since needs new room on the disk, and a copy past the end of a file that
+// somebody else cut short has no page at all; the system then faults the
+// copy (SIGBUS). A copy is therefore guarded: its fault ends the copy, not
+// the process, and Put answers Faulted. Only a fault inside the mapping
+// during one of its copies is taken so; any other SIGBUS goes on to the
+// handler that was there before, or ends the process as it always did.
+//
+// Until Cut, the file ends in the zero bytes of the room not used yet, and
+// that is what a killed run leaves. Only on Linux, where a flush of the file
+// takes what was copied into its mapping too; elsewhere Put always answers
+// NoRoom, and the caller writes as it would without it.
 class MappedAppend
 {
 public:
+    enum class Outcome {
+        Copied,  // `bytes` are in the file
+        NoRoom,  // no room could be made: the file is as it was up to `at`, with nothing after it
+        Faulted, // the copy faulted part way: the file is no longer to be written through
+                 // the mapping; what it holds from `at` on is not whole, and before
+                 // `at` it may be shorter than it was (cut by somebody else)
+    };
+
     MappedAppend() = default;
     // Unmaps; the file keeps its room.
     ~MappedAppend();
@@ -26,11 +42,12 @@ public:
     MappedAppend &operator=(const MappedAppend &) = delete;
 
     // Copies `bytes` to `at` in `file`, the end of what it holds, making
-    // room there first where there is not enough. False, with the file as it
-    // was up to `at` and nothing after it, when no room could be made.
-    bool Put(QFile &file, qint64 at, QByteArrayView bytes);
+    // room there first where there is not enough.
+    Outcome Put(QFile &file, qint64 at, QByteArrayView bytes);
     // Unmaps and cuts `file` back to `at`, if room was made in it; false
-    // when the cut failed (the room stays, and the next Cut tries again).
+    // when the cut failed (the room stays, and the next Cut tries again). A
+    // file shorter than `at` already is left as it is: a cut never makes a
+    // file longer.
     bool Cut(QFile &file, qint64 at);
 
 private:

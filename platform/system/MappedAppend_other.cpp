@@ -4,9 +4,9 @@
 
 MappedAppend::~MappedAppend() = default;
 
-bool MappedAppend::Put(QFile &, qint64, QByteArrayView)
+MappedAppend::Outcome MappedAppend::Put(QFile &, qint64, QByteArrayView)
 {
-    return false;
+    return Outcome::NoRoom;
 }
 
 bool MappedAppend::Cut(QFile &, qint64)
