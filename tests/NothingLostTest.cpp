@@ -314,6 +314,37 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Renamed" : "WrittenWhole");
     });
 
+// A save that fails writes the finished log to the fallback folder, where
+// other runs' logs may have its name: it takes a free one, and the program's
+// end writes that same file of its own again, nothing else.
+TEST_F(NothingLostTest, FailedSaveTakesAFreeNameInTheFallbackFolderAndRewritesOnlyItsOwn)
+{
+    product.WriteFile(QStringLiteral("log"), "in the way");
+    CreateRunLog(product.Path());
+    TfrmSorvikMain::Log(QStringLiteral("one"));
+    const QString fallback = product.Path(QStringLiteral("state/Sorvik/"));
+    const QStringList names = NamesOfTheNextSeconds(fallback + QStringLiteral("Sorvik_"), QStringLiteral(".log"), 5);
+    for (const QString &name : names)
+        WriteBytes(name, "[01:59:59:100] another run's entry\r\n");
+
+    EXPECT_THROW(SaveRunLog(product.Path()), EFCreateError);
+    TfrmSorvikMain::Log(QStringLiteral("the failed save"));
+    LeaveRunLogUnfinished();
+
+    QStringList made = FolderEntries(fallback);
+    for (const QString &name : names) {
+        EXPECT_EQ(ReadAll(name), QByteArray("[01:59:59:100] another run's entry\r\n")) << "left as it was";
+        made.removeOne(QFileInfo(name).fileName());
+    }
+    ASSERT_EQ(made.size(), 1) << "one finished log, no unfinished file: " << made.join(' ').toStdString();
+    bool numbered = false;
+    for (const QString &name : names)
+        numbered = numbered || made[0] == NumberedName(QFileInfo(name).fileName(), 2);
+    EXPECT_TRUE(numbered) << made[0].toStdString();
+    EXPECT_EQ(EntriesOf(ReadAll(fallback + made[0])),
+              (QStringList{QStringLiteral("one"), QStringLiteral("the failed save")}));
+}
+
 // Runs that save at once into one folder under one name: each takes a name
 // of its own, none replaces another's, and none is lost (the check that a
 // name is free and the rename are one step).

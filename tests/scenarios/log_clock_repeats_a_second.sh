@@ -1,0 +1,49 @@
+# shellcheck shell=bash
+# Two runs whose clock reads the same second when they save their logs (the
+# hour repeated when summer time ends, a clock set back, two runs in one
+# second), made with libfaketime: each run starts at 01:59:59 and its clock
+# goes at a twentieth of the real speed. The second run's log takes the free
+# name "Sorvik_<date>_<time>_2.log"; the first one's stays as it was, and
+# each holds its own run's entries, whole.
+# drivers: linux
+FAKETIME_LIB=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
+[[ -f $FAKETIME_LIB ]] || e2e_fail "libfaketime is missing (faketime)"
+STAMP=2027-03-28_01-59-59
+
+# run_in_that_second ID : one whole repair of ID, its clock at $STAMP.
+run_in_that_second() {
+    write_list "$1"
+    LD_PRELOAD=$FAKETIME_LIB FAKETIME="@2027-03-28 01:59:59 x0.05" FAKETIME_DONT_FAKE_MONOTONIC=1 start_sorvik
+    repair_and_close Information
+}
+
+# expect_run_log FILE ID : FILE is the whole run log of a repair of ID alone.
+expect_run_log() {
+    local entries table
+    [[ -f $1 && ! -L $1 ]] || e2e_fail "no run log $1: $(ls -A "$PRODUCT/log")"
+    entries=$(sed 's/\r$//; s/^\[[^]]*\] //' "$1")
+    [[ $(head -n 1 <<<"$entries") == "Database connection opened to: [$SHOWN_CACHE]." ]] ||
+        e2e_fail "$1 starts with '$(head -n 1 <<<"$entries")'"
+    for table in "${UPDATE_CACHE_TABLES[@]}"; do
+        grep -qxF "Successfully removed update [$2] from table [$table]." <<<"$entries" ||
+            e2e_fail "$1 has no record of $2 removed from $table"
+    done
+    [[ $(grep -c '^Successfully removed update ' <<<"$entries") == "${#UPDATE_CACHE_TABLES[@]}" ]] ||
+        e2e_fail "$1 records removals of other runs: $(grep '^Successfully removed update ' <<<"$entries")"
+    [[ $(grep -c '^Database connection opened to: ' <<<"$entries") == 1 ]] || e2e_fail "$1 holds more than one run"
+    [[ $(tail -n 1 <<<"$entries") == "Done." ]] || e2e_fail "$1 ends with '$(tail -n 1 <<<"$entries")'"
+}
+
+make_cache A B KEEP
+run_in_that_second A
+first=$PRODUCT/log/Sorvik_$STAMP.log
+expect_run_log "$first" A
+cp "$first" "$E2E_TMP/first.log"
+run_in_that_second B
+
+logs=("$PRODUCT"/log/*)
+[[ ${#logs[@]} -eq 2 ]] || e2e_fail "expected the two runs' logs in log/, found: ${logs[*]}"
+cmp -s "$first" "$E2E_TMP/first.log" || e2e_fail "the first run's log changed"
+expect_run_log "$first" A
+expect_run_log "$PRODUCT/log/Sorvik_${STAMP}_2.log" B
+echo ok
