@@ -13,7 +13,10 @@ STAMP=2027-03-28_01-59-59
 # run_in_that_second ID : one whole repair of ID, its clock at $STAMP.
 run_in_that_second() {
     write_list "$1"
-    LD_PRELOAD=$FAKETIME_LIB FAKETIME="@2027-03-28 01:59:59 x0.05" FAKETIME_DONT_FAKE_MONOTONIC=1 start_sorvik
+    # (A program built with the sanitizers wants its runtime first of all
+    # libraries; the clock's library before it does no harm.)
+    LD_PRELOAD=$FAKETIME_LIB FAKETIME="@2027-03-28 01:59:59 x0.05" FAKETIME_DONT_FAKE_MONOTONIC=1 \
+        ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 start_sorvik
     repair_and_close Information
 }
 
