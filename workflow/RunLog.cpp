@@ -81,7 +81,7 @@ bool TRunLog::PutInSpool(QByteArrayView bytes)
 void TRunLog::Seen()
 {
     m_seen = m_written;
-    m_unseen.clear();
+    m_unseen.resize(0); // its room kept for the next page
 }
 
 bool TRunLog::SpoolCut() const
@@ -135,7 +135,7 @@ QByteArray TRunLog::TakeBackWhatWasCut()
     }
     back += m_unseen;
     m_written = m_seen;
-    m_unseen.clear();
+    m_unseen.resize(0); // its room kept for the next page
     return back;
 }
 
