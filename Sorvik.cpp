@@ -1,4 +1,5 @@
 #include "platform/ib/ClientLoader.h"
+#include "platform/system/Descriptors.h"
 #include "platform/system/QuitSignals.h"
 #include "platform/system/SessionEnd.h"
 #include "platform/ui/SorvikApplication.h"
@@ -6,11 +7,14 @@
 #include "workflow/umain.h"
 
 #include <cstdio>
+#include <utility>
 
 int main(int argc, char *argv[])
 {
     // Before any library is loaded, Qt's own included.
     RestrictLibrarySearch();
+    // Before anything is opened: a low limit would end the run midway.
+    RaiseOpenFileLimit();
     // The quit signals (SIGTERM, SIGINT, SIGHUP and the others QuitSignals.h
     // lists) end the run as Close does. Taken over before any thread exists,
     // so that every thread leaves them to the message loop; if that cannot be
@@ -30,10 +34,14 @@ int main(int argc, char *argv[])
 
     auto *window = new TfrmSorvikMain;
     QObject::connect(&quitSignals, &QuitSignals::Received, window, &TfrmSorvikMain::closeIfQuitRequested);
-    // The run's end: the window's, then a run log whose save failed (the
-    // failure recorded in it) is left unfinished where it stands.
-    const auto finish = [window] {
-        window->Finish();
+    // The run's end: the window's, once, then a run log whose save failed
+    // (the failure recorded in it) is left unfinished where it stands. The
+    // session may end while the window's end is under way (the box of a
+    // failed save waits): the entries logged since are then left there too.
+    bool finishing = false;
+    const auto finish = [window, &finishing] {
+        if (!std::exchange(finishing, true))
+            window->Finish();
         LeaveRunLogUnfinished();
     };
     // Windows may end the process once the end of the session is answered:

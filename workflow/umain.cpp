@@ -3,6 +3,7 @@
 
 #include "database/uUpdateCacheCleanerDataModule.h"
 #include "platform/ib/IBDatabase.h"
+#include "platform/system/Descriptors.h"
 #include "platform/system/FileCopy.h"
 #include "platform/system/ProgramFile.h"
 #include "platform/system/QuitSignals.h"
@@ -179,6 +180,7 @@ void TfrmSorvikMain::FormCreate()
 
     try {
         RequireInstanceLock(lockFailure);
+        RequireFreeFiles();
         LocateUpdateCache(programFolder);
         RequireUpdateCache();
         const FileIdentity backedUp = BackUpUpdateCache();
@@ -291,6 +293,18 @@ void TfrmSorvikMain::RequireInstanceLock(const SystemError &lockFailure)
 {
     if (!lockFailure.Ok())
         FailToAccess(lockFailure.Text());
+}
+
+void TfrmSorvikMain::RequireFreeFiles()
+{
+    // What the rest of a run opens at most, with room to spare: the copy, the
+    // engine's database, lock and trace files, a wake-up pipe for each thread
+    // that waits on an event loop, the run log's save (about 15 in all). A
+    // run that could not have them would stop in the middle (GLib aborts
+    // where it cannot make a pipe): it is refused before anything changes.
+    constexpr int FilesTheRunOpens = 32;
+    if (const SystemError error = ::RequireFreeFiles(FilesTheRunOpens); !error.Ok())
+        FailToAccess(QStringLiteral("Too few files can be opened for the repair: ") + error.Text());
 }
 
 void TfrmSorvikMain::NoteListCutAtNul(const QString &listPath, qsizetype nulLine)

@@ -121,6 +121,8 @@ private:
     // not be taken at all (RequireInstanceLock refuses that).
     SystemError TakeInstanceGuard(const QString &programFolder);
     void RequireInstanceLock(const SystemError &lockFailure);
+    // Refuses a run that could not open the files it will need.
+    void RequireFreeFiles();
     void NoteListCutAtNul(const QString &listPath, qsizetype nulLine);
     void LocateUpdateCache(const QString &programFolder);
     void RequireUpdateCache();

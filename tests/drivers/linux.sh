@@ -16,9 +16,10 @@ FALLBACK_LOGS=$XDG_STATE_HOME/Sorvik
 . "$(dirname "${BASH_SOURCE[0]}")/product.sh"
 
 # Starts the program from its folder (or from the working directory CWD), with
-# the arguments in the array SORVIK_ARGS if any; sets SORVIK_PID.
+# the arguments in the array SORVIK_ARGS if any, through the command in the
+# array SORVIK_THROUGH if any (prlimit, say); sets SORVIK_PID.
 start_sorvik() {
-    (cd "${1:-$PRODUCT}" && exec "$PRODUCT/Sorvik" ${SORVIK_ARGS[@]+"${SORVIK_ARGS[@]}"}) >"$E2E_TMP/sorvik.out" 2>&1 &
+    (cd "${1:-$PRODUCT}" && exec ${SORVIK_THROUGH[@]+"${SORVIK_THROUGH[@]}"} "$PRODUCT/Sorvik" ${SORVIK_ARGS[@]+"${SORVIK_ARGS[@]}"}) >"$E2E_TMP/sorvik.out" 2>&1 &
     SORVIK_PID=$!
     e2e_defer e2e_stop "$SORVIK_PID"
     e2e_show_on_failure "$E2E_TMP/sorvik.out"
