@@ -4,14 +4,15 @@
  * as when the person chooses to sign out anyway) or FALSE ("no": it goes on,
  * as when the person cancels). The program is the one whose window is titled
  * TITLE. Right after the last WM_ENDSESSION is answered, the moment Windows
- * may end the process, it reports whether the mutex GUARD is free and lists
- * the files matching PATTERN, if given. Each window has ANSWER_MS
- * milliseconds to answer each message (30000 unless given), which the
- * caller scales to how much slower its programs run.
+ * may end the process, it reports whether the mutex GUARD is free, how long
+ * the slowest answer to WM_ENDSESSION took, and lists the files matching
+ * PATTERN, if given. Each window has ANSWER_MS milliseconds to answer each
+ * message (30000 unless given), which the caller scales to how much slower
+ * its programs run.
  *   usage: session_end.exe TITLE yes|no GUARD [PATTERN [ANSWER_MS]]
  * Prints "asked N: M asked to wait", then "guard free" or "guard held", then
- * the file names; exit 0, or 2 when there is no such window or a message
- * went unanswered. */
+ * "answered in N ms", then the file names; exit 0, or 2 when there is no
+ * such window or a message went unanswered. */
 #include <windows.h>
 #include <stdio.h>
 
@@ -62,14 +63,18 @@ int wmain(int argc, wchar_t **argv)
     printf("asked %d: %d asked to wait\n", count, waits);
     fflush(stdout);
 
+    ULONGLONG slowest = 0;
     for (int i = 0; i < count; i++) {
         DWORD_PTR answer;
+        const ULONGLONG sent = GetTickCount64();
         if (!SendMessageTimeoutW(windows[i], WM_ENDSESSION, ends, ENDSESSION_LOGOFF, SMTO_NORMAL, answer_ms,
                                  &answer) &&
             IsWindow(windows[i])) {
             fprintf(stderr, "WM_ENDSESSION unanswered: error %lu\n", (unsigned long)GetLastError());
             return 2;
         }
+        if (GetTickCount64() - sent > slowest)
+            slowest = GetTickCount64() - sent;
     }
 
     HANDLE guard = CreateMutexW(NULL, FALSE, argv[3]);
@@ -77,6 +82,7 @@ int wmain(int argc, wchar_t **argv)
     if (guard)
         CloseHandle(guard);
     printf("guard %s\n", held ? "held" : "free");
+    printf("answered in %llu ms\n", (unsigned long long)slowest);
     if (argc > 4) {
         WIN32_FIND_DATAW found;
         HANDLE search = FindFirstFileW(argv[4], &found);

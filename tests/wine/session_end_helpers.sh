@@ -10,21 +10,25 @@ SESSION_END=$WINE_EQUIPMENT/session_end.exe
 # that is how a scenario sees what the program asked of Windows and when.
 export WINEDEBUG=-all,fixme+graphics
 
-# end_session yes|no : WM_QUERYENDSESSION then WM_ENDSESSION TRUE ("yes") or
-# FALSE ("no") to each of the program's top-level windows. Sets
+# end_session yes|no [BY] : WM_QUERYENDSESSION then WM_ENDSESSION TRUE
+# ("yes") or FALSE ("no") to each of the program's top-level windows, the
+# program found by its window titled BY (the main window's title unless
+# given: once closed, the main window is gone, its box may be left). Sets
 # SESSION_ASKED ("asked N: M asked to wait"), SESSION_GUARD ("guard free" or
-# "guard held" the moment the last WM_ENDSESSION was answered) and
+# "guard held" the moment the last WM_ENDSESSION was answered),
+# SESSION_ANSWER_MS (how long the slowest answer to WM_ENDSESSION took) and
 # SESSION_LOGS (the names in log/ then, one a line). Each window has 7.5 s
 # to answer each message, times the driver's scale (30 s under Wine: Windows
 # gives a program about five seconds on a machine of its own speed).
 end_session() {
     local out
-    out=$("$WINE" "$SESSION_END" "$TITLE" "$1" Brindle.Vestrel "${WIN_PRODUCT}log\\*" $((7500 * E2E_TIME_SCALE)) \
+    out=$("$WINE" "$SESSION_END" "${2:-$TITLE}" "$1" Brindle.Vestrel "${WIN_PRODUCT}log\\*" $((7500 * E2E_TIME_SCALE)) \
         2>"$E2E_TMP/session_end.err" |
         tr -d '\r') || e2e_fail "session_end.exe $1 failed: $(cat "$E2E_TMP/session_end.err")"
     SESSION_ASKED=$(sed -n 1p <<<"$out")
     SESSION_GUARD=$(sed -n 2p <<<"$out")
-    SESSION_LOGS=$(sed -n '3,$p' <<<"$out" | grep -vxE '\.|\.\.' || true)
+    SESSION_ANSWER_MS=$(sed -n 's/^answered in \([0-9]*\) ms$/\1/p' <<<"$out")
+    SESSION_LOGS=$(sed -n '4,$p' <<<"$out" | grep -vxE '\.|\.\.' || true)
 }
 
 # expect_asked_to_wait N WHAT : N of the windows answered WM_QUERYENDSESSION
