@@ -1,6 +1,7 @@
 #include "platform/ui/MessageBoxes.h"
 
 #include "platform/TestSeams.h"
+#include "platform/ui/QueuedInput.h"
 #include "platform/ui/ScreenCentre.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QScreen>
 #include <QWidget>
 
@@ -33,7 +35,8 @@ QWidget *OwnerWindow()
 // A message box whose lines stay as the message breaks them. Qt wraps a
 // text wider than half the screen, and at 150 % or 200 % on a small screen
 // that breaks the access failure's numbered lines: the box takes the width
-// of its longest line as long as the screen has room for it.
+// of its longest line as long as the screen has room for it. It takes no
+// input that was made before it was on the screen.
 class MessageBox : public QMessageBox
 {
 public:
@@ -44,6 +47,9 @@ protected:
     {
         QMessageBox::showEvent(event);
         KeepLinesWhole();
+        // The show event comes before the system shows the window: on the
+        // screen it is by the first turn of the box's own loop.
+        QMetaObject::invokeMethod(this, [this] { m_freshInput.Shown(); }, Qt::QueuedConnection);
     }
 
     bool event(QEvent *event) override
@@ -71,6 +77,8 @@ private:
         setFixedSize(whole);
         QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
     }
+
+    FreshInputOnly m_freshInput;
 };
 
 } // namespace

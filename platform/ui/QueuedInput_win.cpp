@@ -1,6 +1,17 @@
 #include "platform/ui/QueuedInput.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <windows.h>
+
+namespace {
+
+bool IsInput(UINT message)
+{
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+}
+
+} // namespace
 
 void DropQueuedInput()
 {
@@ -10,4 +21,52 @@ void DropQueuedInput()
     while (PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE) ||
            PeekMessageW(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
     }
+}
+
+// Sees every message the thread takes, before Qt translates or dispatches
+// it: one it drops never becomes a key or a click (nor the WM_CHAR that
+// translating a key would post).
+class FreshInputOnly::Filter : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray &, void *message, qintptr *) override
+    {
+        const MSG *msg = static_cast<const MSG *>(message);
+        if (m_passing || !IsInput(msg->message))
+            return false;
+        // The tick count wraps every 49.7 days: compared as a difference.
+        if (m_shown && static_cast<LONG>(msg->time - m_since) >= 0) {
+            m_passing = true;
+            return false;
+        }
+        return true;
+    }
+
+    void Shown()
+    {
+        m_since = GetTickCount();
+        m_shown = true;
+    }
+
+private:
+    bool m_shown = false;
+    bool m_passing = false;
+    DWORD m_since = 0;
+};
+
+FreshInputOnly::FreshInputOnly() : m_filter(std::make_unique<Filter>())
+{
+    if (auto *app = QCoreApplication::instance())
+        app->installNativeEventFilter(m_filter.get());
+}
+
+FreshInputOnly::~FreshInputOnly()
+{
+    if (auto *app = QCoreApplication::instance())
+        app->removeNativeEventFilter(m_filter.get());
+}
+
+void FreshInputOnly::Shown()
+{
+    m_filter->Shown();
 }
