@@ -33,3 +33,8 @@ void SetNamelessFilesForTesting(bool allowed);
 // Runs right after every successful copy, for a test to change what the
 // source's path names at that moment.
 void SetAfterCopyHookForTesting(std::function<void()> hook);
+
+// Runs right before the attach once its check has passed (false), and right
+// after the attach before its check (true): for a test to change what the
+// database's path names while the engine attaches.
+void SetAttachCheckHookForTesting(std::function<void(bool attached)> hook);

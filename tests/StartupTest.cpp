@@ -348,6 +348,45 @@ TEST_F(StartupTest, CacheThatIsNoLongerTheFileBackedUpIsNotOpened)
     EXPECT_EQ(Digest(product.CachePath()), otherBefore) << "the file swapped in was never opened";
 }
 
+TEST_F(StartupTest, DatabaseTheEngineHoldsMustBeTheFileBackedUp)
+{
+    // The race of somebody who can write db/: another real cache renamed over
+    // the cache's name just before the engine opens it, and the real one
+    // renamed back once the engine has it, so that the path names the
+    // backed-up file again by the time it is looked at.
+    product.CreateCache({QStringLiteral("A")});
+    product.WriteList(QStringList{QStringLiteral("A")});
+    const QString other = product.Path(QStringLiteral("other.fdb"));
+    const QString real = product.Path(QStringLiteral("real.fdb"));
+    fixture::CreateUpdateCache(other, {QStringLiteral("A")});
+    const auto move = [](const QString &from, const QString &to) {
+        return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    };
+    AttachCheckSeam race([&](bool attached) {
+        if (!attached) {
+            ASSERT_TRUE(move(product.CachePath(), real));
+            ASSERT_TRUE(move(other, product.CachePath()));
+        } else {
+            ASSERT_TRUE(move(product.CachePath(), other));
+            ASSERT_TRUE(move(real, product.CachePath()));
+        }
+    });
+    WindowRun run;
+    run->Start();
+    EXPECT_TRUE(run->TerminateApplication());
+    EXPECT_TRUE(dmUpdateCacheCleaner == nullptr || !dmUpdateCacheCleaner->dbUpdateCache.Connected());
+    ASSERT_FALSE(LoggedSoFar().isEmpty());
+    EXPECT_EQ(LoggedSoFar().first(), QStringLiteral("The file [") + product.CachePath() +
+                                         QStringLiteral("] is no longer the one that was backed up to [") +
+                                         UpdateCacheBackupPath +
+                                         QStringLiteral("]; it was closed again and nothing was removed."));
+    ASSERT_EQ(product.Boxes.size(), 1);
+    EXPECT_EQ(product.Boxes[0].Text, AccessFailureMessage);
+    for (const QString &cache : {other, product.CachePath()})
+        EXPECT_EQ(fixture::Connection(cache).Snapshot(), fixture::Connection(UpdateCacheBackupPath).Snapshot())
+            << cache.toStdString() << ": nothing was removed";
+}
+
 TEST_F(StartupTest, ListCutAtANulSaysWhereReadingStopped)
 {
     product.CreateCache({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});

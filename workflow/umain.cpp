@@ -5,6 +5,7 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/system/Descriptors.h"
 #include "platform/system/FileCopy.h"
+#include "platform/system/OpenFiles.h"
 #include "platform/system/ProgramFile.h"
 #include "platform/system/QuitSignals.h"
 #include "platform/system/ReplacingFile.h"
@@ -385,10 +386,13 @@ void TfrmSorvikMain::OpenConnection(const FileIdentity &backedUp)
     db.Params().append(QStringLiteral("user_name=") + settings.DatabaseUserName);
     db.Params().append(QStringLiteral("password=") + settings.DatabasePassword);
     // The database that is repaired must be the one that was backed up. The
-    // attach goes by path: whatever is put at the path before the engine
-    // opens it is what it opens, and the check after the attach sees it.
+    // attach goes by path, and the engine opens the path more than once
+    // while it attaches: a file put there for a moment and taken away again
+    // can be what it holds while the path names the backed-up one once more.
+    // So after the attach, the file the engine holds (where it runs in this
+    // process, among its descriptors) must be the backed-up one too.
     db.Open([&](bool attached) {
-        if (!PathNamesFile(UpdateCachePath, backedUp))
+        if (!PathNamesFile(UpdateCachePath, backedUp) || (attached && !ProcessHoldsFile(backedUp).value_or(true)))
             FailToAccess(QStringLiteral("The file [") + UpdateCachePath +
                          QStringLiteral("] is no longer the one that was backed up to [") + UpdateCacheBackupPath +
                          (attached ? QStringLiteral("]; it was closed again and nothing was removed.")

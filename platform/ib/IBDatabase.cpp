@@ -1,5 +1,7 @@
 #include "platform/ib/IBDatabase.h"
 
+#include "platform/TestSeams.h"
+
 #include "platform/ib/IBClientLibrary.h"
 #include "platform/ib/IBErrors.h"
 #include "platform/ib/IBTransaction.h"
@@ -70,6 +72,30 @@ TIBDatabase::~TIBDatabase()
         t->m_database = nullptr;
 }
 
+namespace {
+std::function<void(bool)> &AttachCheckHook()
+{
+    static std::function<void(bool)> hook;
+    return hook;
+}
+
+// The test's hook runs on the engine's side of each check: after the one
+// before the attach, before the one after it.
+void CheckAttach(const TIBDatabase::AttachCheck &check, bool attached)
+{
+    if (attached && AttachCheckHook())
+        AttachCheckHook()(attached);
+    check(attached);
+    if (!attached && AttachCheckHook())
+        AttachCheckHook()(attached);
+}
+} // namespace
+
+void SetAttachCheckHookForTesting(std::function<void(bool attached)> hook)
+{
+    AttachCheckHook() = std::move(hook);
+}
+
 void TIBDatabase::Open(const AttachCheck &check)
 {
     if (Connected())
@@ -84,7 +110,7 @@ void TIBDatabase::Open(const AttachCheck &check)
         throw EIBClientError(QStringLiteral("The database name is too long."));
 
     if (check)
-        check(false);
+        CheckAttach(check, false);
     IBStatus status;
     isc_db_handle handle = 0;
     client.isc_attach_database(status, static_cast<short>(path.size()), path.constData(), &handle,
@@ -94,7 +120,7 @@ void TIBDatabase::Open(const AttachCheck &check)
     m_handle = handle;
     if (check) {
         try {
-            check(true);
+            CheckAttach(check, true);
         } catch (...) {
             ForceClose();
             throw;

@@ -43,6 +43,7 @@ inline QString RealProgramFile() { return QString(); }
 inline MessageBoxHook BoxesShown() { return nullptr; }
 inline bool KernelCopyAllowed() { return true; }
 inline std::function<void()> NoAfterCopyHook() { return nullptr; }
+inline std::function<void(bool)> NoAttachCheckHook() { return nullptr; }
 inline bool NamelessFilesAllowed() { return true; }
 } // namespace seam_detail
 
@@ -56,6 +57,9 @@ using KernelCopySeam = SeamGuard<bool, &SetKernelCopyForTesting, &seam_detail::K
 using NamelessFileSeam = SeamGuard<bool, &SetNamelessFilesForTesting, &seam_detail::NamelessFilesAllowed>;
 // Runs right after each successful backup copy.
 using AfterCopySeam = SeamGuard<std::function<void()>, &SetAfterCopyHookForTesting, &seam_detail::NoAfterCopyHook>;
+// Runs while the engine attaches: after the check before it (false), before the one after it (true).
+using AttachCheckSeam =
+    SeamGuard<std::function<void(bool)>, &SetAttachCheckHookForTesting, &seam_detail::NoAttachCheckHook>;
 
 // Another file taken for the client library. Only a process that has not
 // loaded the library yet can take it (see RunsInAFreshProcess); Took() says
