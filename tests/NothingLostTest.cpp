@@ -34,6 +34,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -343,6 +344,60 @@ TEST_F(NothingLostTest, FailedSaveTakesAFreeNameInTheFallbackFolderAndRewritesOn
     EXPECT_TRUE(numbered) << made[0].toStdString();
     EXPECT_EQ(EntriesOf(ReadAll(fallback + made[0])),
               (QStringList{QStringLiteral("one"), QStringLiteral("the failed save")}));
+}
+
+// A save killed while it wrote its temporary file (a run log written whole:
+// the unfinished file followed on Windows, or written in the fallback
+// folder) leaves ".Sorvik_<stamp>.log.XXXXXX.tmp". The next run's start
+// removes those, in log/ and in the fallback folder, and nothing else: not
+// one a writer still holds, not a name of another look, not a folder or a link.
+TEST_F(NothingLostTest, StartRemovesTheTemporaryFilesOfKilledSavesAndNothingElse)
+{
+    const QString log = product.Path(QStringLiteral("log/"));
+    const QString fallback = product.Path(QStringLiteral("state/Sorvik/"));
+    ASSERT_TRUE(QDir().mkpath(log));
+    ASSERT_TRUE(QDir().mkpath(fallback));
+    ASSERT_EQ(::chmod(QFile::encodeName(fallback).constData(), 0700), 0);
+    const QStringList abandoned{QStringLiteral(".Sorvik_2027-03-28_01-59-59.log.AbC123.tmp"),
+                                QStringLiteral(".Sorvik_2027-03-28_01-59-59_2.log.zZ09aQ.tmp"),
+                                QStringLiteral(".Sorvik_2027-03-28_01-59-59_17.log.q1w2e3.tmp")};
+    const QStringList others{QStringLiteral(".Sorvik_notes.log.AbC123.tmp"),
+                             QStringLiteral(".Sorvik_2027-03-28_01-59-59.log.AbC12.tmp"),
+                             QStringLiteral(".Sorvik_2027-03-28_01-59-59.log.AbC123.tmp.bak"),
+                             QStringLiteral(".Sorvik_2027-03-28_01-59-59_0.log.AbC123.tmp"),
+                             QStringLiteral("Sorvik_2027-03-28_01-59-59.log.AbC123.tmp"),
+                             QStringLiteral(".Sorvik_2027-03-28_01-59-59.unfinished.AbC123.tmp"),
+                             QStringLiteral(".Updatecache.before_repair_on_2027-03-28_01-59-59.AbC123.tmp")};
+    const QString held = QStringLiteral(".Sorvik_2027-03-28_01-59-58.log.Held01.tmp");
+    const QString folder = QStringLiteral(".Sorvik_2027-03-28_01-59-58.log.Fold01.tmp");
+    const QString link = QStringLiteral(".Sorvik_2027-03-28_01-59-58.log.Link01.tmp");
+    std::vector<int> holders;
+    for (const QString &in : {log, fallback}) {
+        for (const QString &name : abandoned + others + QStringList{held})
+            WriteBytes(in + name, "[01:59:59:100] an entry\r\n");
+        ASSERT_TRUE(QDir().mkpath(in + folder));
+        ASSERT_TRUE(QFile::link(Victim(), in + link));
+        // As a writer holds its temporary file while it writes it.
+        const int fd = ::open(QFile::encodeName(in + held).constData(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        holders.push_back(fd);
+    }
+
+    CreateRunLog(product.Path());
+    TfrmSorvikMain::Log(QStringLiteral("the start"));
+    for (const int fd : holders)
+        ::close(fd);
+    const QString unfinished = QFileInfo(UnfinishedFile(product)).fileName();
+    ASSERT_FALSE(unfinished.isEmpty());
+
+    QStringList left = others + QStringList{held, folder, link};
+    left.sort();
+    QStringList inLog = FolderEntries(log);
+    inLog.removeOne(unfinished);
+    EXPECT_EQ(inLog, left);
+    EXPECT_EQ(FolderEntries(fallback), left);
+    EXPECT_EQ(ReadAll(Victim()), QByteArray("another user's file"));
 }
 
 // Runs that save at once into one folder under one name: each takes a name

@@ -14,6 +14,15 @@ namespace {
 const QByteArray LineEnd("\r\n");
 const QString SpoolSuffix = QStringLiteral(".unfinished");
 
+// What a save killed while it wrote its temporary file left behind: exactly
+// the names HeldFolder::WriteWhole gives the temporary file of a run log,
+// and only those that no writer holds.
+void RemoveAbandonedSaves(const QString &folder)
+{
+    RemoveAbandonedReplacements(
+        folder, QStringLiteral("Sorvik_[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}(?:_[1-9][0-9]*)?\\.log"));
+}
+
 QString SpoolPrefix()
 {
     return QStringLiteral("Sorvik_") + FileDateTimeStamp() + QLatin1Char('_');
@@ -178,6 +187,18 @@ bool TRunLog::OpenInFallback(QFile &file, QString &name)
     return OpenFallbackFolder() && m_fallbackFolder.CreateUniqueFile(file, name, SpoolPrefix(), SpoolSuffix, Private(m_readers)).Ok();
 }
 
+void TRunLog::Sweep()
+{
+    // Once a run, at its start, as the backup's leftovers are swept.
+    if (m_swept)
+        return;
+    m_swept = true;
+    if (m_logFolder.IsOpen())
+        RemoveAbandonedSaves(m_logFolder.Path());
+    if (const QString fallback = PrivateStateFolder(QStringLiteral("Sorvik"), false); !fallback.isEmpty())
+        RemoveAbandonedSaves(fallback);
+}
+
 bool TRunLog::OpenSpool()
 {
     auto spool = std::make_unique<QFile>();
@@ -193,6 +214,7 @@ bool TRunLog::OpenSpool()
         m_spoolIn = &m_fallbackFolder;
         m_inFallback = true;
     }
+    Sweep();
     Watch(m_spool.get());
     return true;
 }

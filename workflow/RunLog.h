@@ -119,6 +119,9 @@ private:
     void Append(std::initializer_list<QStringView> parts);
 
     bool OpenSpool();
+    // Removes what earlier runs' saves, killed in the middle, left in the log
+    // folder and in the fallback folder.
+    void Sweep();
     // The unfinished file takes `bytes` after its last whole entry, whole or not at all.
     bool PutInSpool(QByteArrayView bytes);
     // The room made in the unfinished file goes; false when it could not.
@@ -168,6 +171,7 @@ private:
     std::unique_ptr<QFile> m_left; // the log folder's unfinished file, left for the fallback
     bool m_inFallback = false;
     bool m_spoolFailed = false;
+    bool m_swept = false;
     qint64 m_written = 0;  // bytes in the unfinished file, whole entries only
     qint64 m_seen = 0;     // of those, the bytes it was last seen to hold
     QByteArray m_unseen;   // and the entries after them

@@ -12,8 +12,9 @@
 // "<home>/.local/state/<program>/", the home folder as HomeFolder gives it), made with mode 0700 where missing; empty
 // when it cannot be made, or is a link, or others may write it. Never the
 // working directory, never a shared temporary folder. On Windows the user's
-// own temporary folder (%TEMP%, below the profile), as it is.
-QString PrivateStateFolder(const QString &program);
+// own temporary folder (%TEMP%, below the profile), as it is. With `make`
+// false nothing is made: empty where the folder is not there yet.
+QString PrivateStateFolder(const QString &program, bool make = true);
 
 // Whether others than the file's owner may read `path` (its group or other
 // read bits), as a client refuses a password file that others can read.

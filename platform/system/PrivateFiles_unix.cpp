@@ -10,12 +10,12 @@
 
 namespace {
 
-// One folder level made private to the user; an existing one must be a real
-// folder (not a link).
-bool PrivateFolderLevel(const QString &path)
+// One folder level made private to the user (where `make`); an existing
+// one must be a real folder (not a link).
+bool PrivateFolderLevel(const QString &path, bool make)
 {
     const QByteArray name = QFile::encodeName(path);
-    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+    if (make && ::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
         return false;
     struct stat s {};
     return ::lstat(name.constData(), &s) == 0 && S_ISDIR(s.st_mode);
@@ -23,20 +23,20 @@ bool PrivateFolderLevel(const QString &path)
 
 } // namespace
 
-QString PrivateStateFolder(const QString &program)
+QString PrivateStateFolder(const QString &program, bool make)
 {
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
     if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
         const QString home = HomeFolder();
         if (home.isEmpty() || QDir(home).isRoot())
             return QString();
-        if (!PrivateFolderLevel(home + QStringLiteral("/.local")))
+        if (!PrivateFolderLevel(home + QStringLiteral("/.local"), make))
             return QString();
         base = home + QStringLiteral("/.local/state");
     }
     base = QDir::cleanPath(base);
     const QString folder = base + QLatin1Char('/') + program;
-    if (!PrivateFolderLevel(base) || !PrivateFolderLevel(folder))
+    if (!PrivateFolderLevel(base, make) || !PrivateFolderLevel(folder, make))
         return QString();
     struct stat s {};
     if (::lstat(QFile::encodeName(folder).constData(), &s) != 0 || (s.st_mode & 022) != 0)

@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-QString PrivateStateFolder(const QString &)
+QString PrivateStateFolder(const QString &, bool)
 {
     // Below the user's profile, which others cannot write.
     return QDir::toNativeSeparators(QDir::tempPath() + QLatin1Char('/'));
