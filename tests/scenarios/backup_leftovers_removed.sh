@@ -1,14 +1,17 @@
 # shellcheck shell=bash
 # What a run killed during its backup left in db/ where the temporary copy
 # has a name (a file system without nameless files; Windows): the next start
-# removes those temporary files, whose writer is gone, and nothing else.
+# removes those temporary files, whose writer is gone, and nothing else: not
+# a user's own files that merely look alike.
 # drivers: linux wine wine32
 provide_client
 make_cache A KEEP
 write_list A
 leftovers=(".${BACKUP_NAME}2016-01-15_12-22-17.Ab3xYz.tmp"
     ".${BACKUP_NAME}2016-01-15_12-22-18.q9WvLk.tmp")
-kept=(".Updatecache.fdb.Ab3xYz.tmp" "${BACKUP_NAME}2016-01-15_12-22-16" "notes.tmp")
+kept=(".Updatecache.fdb.Ab3xYz.tmp" "${BACKUP_NAME}2016-01-15_12-22-16" "notes.tmp"
+    ".${BACKUP_NAME}2016-01-15_12-22-17.notes.tmp" ".${BACKUP_NAME}my-copy.Ab3xYz.tmp"
+    ".${BACKUP_NAME}2016-01-15_12-22-17.Ab3xYz.old.tmp")
 for name in "${leftovers[@]}" "${kept[@]}"; do head -c 4096 /dev/zero >"$PRODUCT/db/$name"; done
 start_sorvik
 window=$(ready_window)
