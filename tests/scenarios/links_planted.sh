@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # In a product folder that somebody else can write, links planted at the
-# names of the next backups and run logs: the tool replaces each name it
-# writes, and never writes through a link into the file it points at.
+# names of the next backups and run logs: the tool leaves each link as it is,
+# takes the next free name beside it, and never writes through a link into
+# the file it points at.
 # drivers: linux
 make_cache A
 write_list A
@@ -19,13 +20,15 @@ window=$(ready_window)
 e2e_press "$window" Escape
 e2e_expect_exit "$SORVIK_PID" 0 15
 [[ $(cat "$victim") == "another user's file" ]] || e2e_fail "the tool wrote through a link"
+links=$(find "$PRODUCT/db" "$PRODUCT/log" -type l -lname "$victim" | wc -l)
+[[ $links -eq 82 ]] || e2e_fail "$links of the 82 links are left"
 regular=()
 for f in "$PRODUCT/db/$BACKUP_NAME"*; do [[ -L $f ]] || regular+=("$f"); done
-[[ ${#regular[@]} -eq 1 ]] || e2e_fail "expected one backup in place of a link, found: ${regular[*]}"
+[[ ${#regular[@]} -eq 1 ]] || e2e_fail "expected one backup beside the links, found: ${regular[*]}"
 cmp -s "${regular[0]}" "$E2E_TMP/cache.before" || e2e_fail "the backup differs from the cache as it was"
 logs=()
 for f in "$PRODUCT"/log/*; do [[ -L $f ]] || logs+=("$f"); done
-[[ ${#logs[@]} -eq 1 && ${logs[0]} == */Sorvik_*.log ]] || e2e_fail "expected one run log in place of a link, found: ${logs[*]}"
+[[ ${#logs[@]} -eq 1 && ${logs[0]} == */Sorvik_*.log ]] || e2e_fail "expected one run log beside the links, found: ${logs[*]}"
 last=$(tail -n 1 "${logs[0]}")
 [[ ${last%$'\r'} == *"] Runing the application." ]] || e2e_fail "the run log ends with '$last'"
 echo ok
