@@ -22,7 +22,7 @@ build=(
 # would, the sanitizers and the fuzzer, timings.
 test=(
   firebird3.0-utils
-  xvfb xauth openbox xdotool x11-utils imagemagick time
+  xvfb xauth openbox xdotool x11-utils xclip imagemagick time
   clang libclang-rt-14-dev
   # The definitions the code-page scenarios make their Wine locales from.
   locales

@@ -113,6 +113,7 @@ struct LeakCase {
     bool backup = true; // whether start-up got as far as the backup
     bool withoutClientLibrary = false;
     QString droppedTable = QString();
+    bool boxGoesOn = false; // the box says more after `box` (why, with a path)
 };
 
 // Quotes, a percent sign and a non-ASCII letter, to tempt any quoting or
@@ -155,7 +156,8 @@ void CheckLeakCase(const LeakCase &c)
     }
 
     ASSERT_FALSE(out.Boxes.isEmpty()) << "the fault was not produced";
-    EXPECT_EQ(out.Boxes.first(), c.box) << out.Log.join('\n').toStdString();
+    const QString first = c.boxGoesOn ? out.Boxes.first().left(c.box.size()) : out.Boxes.first();
+    EXPECT_EQ(first, c.box) << out.Log.join('\n').toStdString();
     for (const QString &box : out.Boxes)
         EXPECT_FALSE(box.contains(QStringLiteral("Secr3t"))) << box.toStdString();
     for (const QString &entry : out.Log)
@@ -207,7 +209,7 @@ TEST_F(PasswordNeverShownTest, NoFaultLosesDataOrShowsThePassword)
              QFile::link(QStringLiteral("/proc/self/mem"), p.ListPath());
              return nullptr;
          },
-         AccessFailureMessage, false},
+         ListUnreadableMessage(QString()), false, false, QString(), true},
         {"backup cannot be written",
          [&](ProductFolder &p, const QString &) {
              cache(p);

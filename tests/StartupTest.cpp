@@ -316,9 +316,11 @@ TEST_F(StartupTest, UnreadableListLeavesFormCreateBeforeTheRunLog)
     EXPECT_TRUE(run->TerminateApplication());
     EXPECT_TRUE(product.Backups().isEmpty());
     // Not start-up's own trap, which would have logged: the application-wide
-    // handler's box for an error other than the tool's own.
+    // handler's box, which alone can say which file and why.
     ASSERT_EQ(product.Boxes.size(), 1);
-    EXPECT_EQ(product.Boxes[0].Text, AccessFailureMessage);
+    EXPECT_EQ(product.Boxes[0].Text,
+              ListUnreadableMessage(QStringLiteral("Cannot read file \"") + product.ListPath() +
+                                    QStringLiteral("\". Input/output error")));
     EXPECT_TRUE(SorvikApplication::Instance()->Terminated());
 }
 

@@ -16,3 +16,8 @@ QString ErrorReportLine(const std::exception &error, const QString &prefix)
     return prefix + QStringLiteral("ERROR (") + ClassNameOf(error) + QStringLiteral(") with message: [") +
            MessageOf(error) + QStringLiteral("].");
 }
+
+QString ListUnreadableMessage(const QString &reason)
+{
+    return AccessFailureMessage + QStringLiteral("\r\n\r\n") + reason;
+}

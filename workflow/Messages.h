@@ -13,6 +13,10 @@ extern const QString AccessFailureMessage;
 extern const QString RepairedMessage;
 extern const QString NotRepairedMessage;
 extern const QString AlreadyRunningMessage;
+// The access-failure text, a blank line, and why the list could not be read
+// ("Cannot open file "<path>". <reason>"): before the run log exists, the
+// box is the only place that can say it.
+QString ListUnreadableMessage(const QString &reason);
 
 // "ERROR (<class>) with message: [<message>]." for a caught error;
 // `prefix` "Application " gives the application-wide handler's variant.

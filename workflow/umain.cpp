@@ -208,7 +208,7 @@ bool TfrmSorvikMain::LoadUpdateList(const QString &listPath, qsizetype *nulLine)
     FUpdateIdList = std::make_unique<QStringList>();
     TextLineNotes notes;
     if (const SystemError error = LoadTextFileLines(listPath, *FUpdateIdList, &notes); !error.Ok())
-        throw EFOpenError(error.Text());
+        throw ESorvikException(ListUnreadableMessage(error.Text()));
     *nulLine = notes.cutLine;
     // Lines that are no ID, or may be another than the file meant, keep
     // their turn and are refused there, as an ID the code page cannot carry

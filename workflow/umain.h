@@ -104,9 +104,9 @@ private:
     // RequireNameableProgramFolder (why the folder cannot be named) and
     // TakeInstanceGuard (AlreadyRunningMessage, only when another run or the
     // product holds the guard or the folder lock) refuse with a text of their
-    // own, which the application-wide handler shows; any other error there
-    // (an unreadable list) reaches that handler too and shows the
-    // access-failure box. A guard or lock that could not be taken at all is
+    // own, which the application-wide handler shows; so does LoadUpdateList
+    // for a list it cannot read (the access-failure text and the reason,
+    // ListUnreadableMessage). A guard or lock that could not be taken at all is
     // refused by RequireInstanceLock, the first step under the trap.
     void ResetVerdict();
     // False when there is nothing to do: no list file, or an empty one.

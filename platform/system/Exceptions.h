@@ -34,8 +34,7 @@ private:
 // Here rather than with the workflow, so that every layer can raise it.
 class ESorvikException : public Exception { using Exception::Exception; };
 
-// A file could not be opened, read, created or written.
-class EFOpenError : public Exception { using Exception::Exception; };
+// A file could not be created or written.
 class EFCreateError : public Exception { using Exception::Exception; };
 
 // The class name of any exception object, demangled ("ESorvikException",

@@ -230,6 +230,21 @@ answer_error_box() {
     e2e_expect_exit "$SORVIK_PID" 0 15
 }
 
+# box_text BOX : the text of the message box BOX as a person copies it: Ctrl+C
+# on a box puts its title, text and buttons on the clipboard. Pressed until
+# the clipboard holds it, for under Wine a key can be lost while the box settles.
+box_text() {
+    printf '' | xclip -selection clipboard
+    e2e_poll -i 0.3 5 "Ctrl+C copied nothing from box $1" _copy_box_text "$1"
+    xclip -o -selection clipboard
+}
+
+_copy_box_text() {
+    e2e_press "$1" ctrl+c
+    sleep 0.2
+    [[ -n $(xclip -o -selection clipboard 2>/dev/null) ]]
+}
+
 # expect_backup_unchanged : the backup is the cache as make_cache left it.
 expect_backup_unchanged() {
     local backup

@@ -133,7 +133,7 @@ provide_client() {
 }
 
 # Holds "Brindle.Vestrel" (or the guard_holder.exe arguments given: another
-# name, or --write PATH) in a Windows process until the test ends, as the
+# name, --write PATH or --exclusive PATH) in a Windows process until the test ends, as the
 # running product does.
 hold_guard() {
     hold_until_the_end "$WINE" "$HOLDER" "$@"

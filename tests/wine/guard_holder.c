@@ -1,18 +1,21 @@
 /* Stands for the running product in the Wine tests: owns the named mutex
  * "Brindle.Vestrel" as the product does, says "ready" once it holds it, and
  * gives it back when its standard input ends. With --write PATH it holds
- * that file open for writing instead, as a program that writes it would.
- *   usage: guard_holder.exe [name]        exit 0 = held and released,
- *          guard_holder.exe --write PATH       1 = held by another, 2 = error */
+ * that file open for writing instead, as a program that writes it would;
+ * with --exclusive PATH it holds it open sharing nothing, not even reading.
+ *   usage: guard_holder.exe [name]            exit 0 = held and released,
+ *          guard_holder.exe --write PATH           1 = held by another,
+ *          guard_holder.exe --exclusive PATH       2 = error */
 #include <windows.h>
 #include <stdio.h>
 
 int wmain(int argc, wchar_t **argv)
 {
     HANDLE held;
-    if (argc > 2 && lstrcmpW(argv[1], L"--write") == 0) {
-        held = CreateFileW(argv[2], GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                           OPEN_EXISTING, 0, NULL);
+    const BOOL exclusive = argc > 2 && lstrcmpW(argv[1], L"--exclusive") == 0;
+    if (exclusive || (argc > 2 && lstrcmpW(argv[1], L"--write") == 0)) {
+        held = CreateFileW(argv[2], GENERIC_READ | GENERIC_WRITE, exclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           NULL, OPEN_EXISTING, 0, NULL);
         if (held == INVALID_HANDLE_VALUE) {
             printf("error %lu\n", (unsigned long)GetLastError());
             return 2;
