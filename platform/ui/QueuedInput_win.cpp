@@ -21,6 +21,17 @@ void DropQueuedInput()
     while (PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE) ||
            PeekMessageW(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
     }
+    // The thread's own key state changes only with the messages it takes. A
+    // release it never got (Alt+F4 that a window manager took: the Alt's
+    // press reached the window, its release did not) would leave that key
+    // down for every key to come, and Esc with Alt down closes nothing. What
+    // was pressed is dropped anyway: from here on the state is the keyboard's.
+    BYTE keys[256];
+    if (GetKeyboardState(keys)) {
+        for (int vk = 1; vk < 256; ++vk)
+            keys[vk] = static_cast<BYTE>((keys[vk] & 0x01) | ((GetAsyncKeyState(vk) & 0x8000) ? 0x80 : 0));
+        SetKeyboardState(keys);
+    }
 }
 
 // Sees every message the thread takes, before Qt translates or dispatches
