@@ -38,7 +38,7 @@ Readers Private(const Readers &readers)
 
 // Whole or not at all: a write the disk takes only part of is taken back,
 // so the file keeps whole entries.
-bool WriteWhole(QFile &file, qint64 &written, QByteArrayView bytes)
+bool AppendWholeEntries(QFile &file, qint64 &written, QByteArrayView bytes)
 {
     if (WriteAll(file, bytes).Ok()) {
         written += bytes.size();
@@ -69,7 +69,7 @@ bool TRunLog::PutInSpool(QByteArrayView bytes)
         break;
     case MappedAppend::Outcome::NoRoom:
         // Written as it is, after the last whole entry.
-        if (!m_spool->seek(m_written) || !WriteWhole(*m_spool, m_written, bytes))
+        if (!m_spool->seek(m_written) || !AppendWholeEntries(*m_spool, m_written, bytes))
             return false;
         break;
     case MappedAppend::Outcome::Faulted:
@@ -253,7 +253,7 @@ bool TRunLog::MoveToFallback(const QByteArray &bytes)
     if (!OpenInFallback(*moved, movedName))
         return false;
     qint64 written = m_written;
-    if (!CopySpool(*moved).Ok() || !WriteWhole(*moved, written, bytes)) {
+    if (!CopySpool(*moved).Ok() || !AppendWholeEntries(*moved, written, bytes)) {
         m_fallbackFolder.RemoveIfStillOpenFile(*moved, movedName);
         return false;
     }
@@ -430,7 +430,7 @@ void TRunLog::LeaveUnfinished()
     }
     CutSpool();
     if (m_spool && m_spoolFailed && !m_held.isEmpty() && m_spool->seek(m_written) &&
-        WriteWhole(*m_spool, m_written, m_held))
+        AppendWholeEntries(*m_spool, m_written, m_held))
         m_held.clear();
     if (m_spool)
         SyncToDisk(*m_spool);

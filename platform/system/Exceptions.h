@@ -20,20 +20,6 @@ private:
     QByteArray m_what;
 };
 
-// The tool's own failures. It carries the message that the user is to see.
-// Who logs it depends on who catches it:
-//   - the application-wide handler shows the message and logs nothing, so
-//     whatever can reach it (the start-up refusals: FailToAccess,
-//     RefuseToStart, the instance guard) has logged its message before
-//     raising;
-//   - start-up's preparation and the repair log every error they catch as its
-//     report line ("ERROR (ESorvikException) with message: [...]"), so what is
-//     raised inside them (the settings' refusals) needs no entry of its own,
-//     and one raised with its own entry as well (a refused update ID) says so
-//     where it is raised.
-// Here rather than with the workflow, so that every layer can raise it.
-class ESorvikException : public Exception { using Exception::Exception; };
-
 // A file could not be created or written.
 class EFCreateError : public Exception { using Exception::Exception; };
 

@@ -1,6 +1,6 @@
 #include "platform/system/HeldFolder.h"
 
-#include "platform/system/ReplacingFile.h"
+#include "platform/system/FileSteps.h"
 #include "platform/system/Win32Path.h"
 
 #include <QDir>

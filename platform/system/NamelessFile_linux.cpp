@@ -1,3 +1,4 @@
+#include "platform/system/FileSteps.h"
 #include "platform/system/ReplacingFileSteps.h"
 
 #include <QFileInfo>

@@ -35,9 +35,3 @@ bool HoldWhileWriting(QFile &file);
 // Removes the temporary file `path` unless its writer still has it (see
 // HoldWhileWriting); a link or anything but a plain file is left alone.
 void RemoveIfAbandoned(const QString &path);
-
-// Six letters or digits at random, for a name no other file has yet.
-QString RandomNamePart();
-
-// Unix: flushes the folder's entries (a new or renamed name) to the disk.
-SystemError SyncFolder(const QString &folder);
