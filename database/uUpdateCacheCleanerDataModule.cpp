@@ -1,7 +1,7 @@
 #include "database/uUpdateCacheCleanerDataModule.h"
 
 #include "platform/ib/IBErrors.h"
-#include "platform/system/Exceptions.h"
+#include "database/SorvikException.h"
 
 #include <QStringBuilder>
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Remakes every picture in docs/ from the end-to-end scenarios, which take
-# them as they run (the picture helper of tests/drivers/product.sh): the
+# them as they run (the picture helper of tests/e2e/product.sh): the
 # ready window, the run under way and each box, on Linux (docs/NAME.png),
 # and under Wine for the x64 build (docs/windows-NAME.png) and the x86 one
 # that users get (docs/windows-x86-NAME.png); the ready windows keep their

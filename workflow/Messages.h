@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/system/Exceptions.h"
+#include "database/SorvikException.h"
 
 #include <QString>
 

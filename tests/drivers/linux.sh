@@ -13,7 +13,7 @@ SHOWN_CACHE=$PRODUCT/db/Updatecache.fdb
 # test's own, never the home folder of whoever runs the tests.
 export XDG_STATE_HOME=$E2E_TMP/state
 FALLBACK_LOGS=$XDG_STATE_HOME/Sorvik
-. "$(dirname "${BASH_SOURCE[0]}")/product.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../e2e/product.sh"
 
 # Starts the program from its folder (or from the working directory CWD), with
 # the arguments in the array SORVIK_ARGS if any, through the command in the

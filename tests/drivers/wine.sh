@@ -83,7 +83,7 @@ WIN_PRODUCT='C:\Brindle\Vestrel\'
 mkdir -p "$PRODUCT/db"
 cp "$SORVIK" "$PRODUCT/Sorvik.exe"
 SHOWN_CACHE=${WIN_PRODUCT}db\\Updatecache.fdb
-. "$(dirname "${BASH_SOURCE[0]}")/product.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../e2e/product.sh"
 
 # Once a Windows program has ended, the wineserver gives its Unix process
 # half a second to finish exiting and then kills it (SIGKILL, 137), whatever

@@ -7,6 +7,8 @@
 # (the fixture builder).
 : "${PRODUCT:?}" "${MAKE_CACHE:?}"
 
+. "$(dirname "${BASH_SOURCE[0]}")/box_texts.sh"
+
 TITLE='Vestrel UpdateCache Repair Tool'
 # The start of every backup's name in db/; the date and time follow.
 BACKUP_NAME=Updatecache.before_repair_on_

@@ -49,5 +49,5 @@ rm -f "$PRODUCT/log"
 hold_guard
 start_sorvik
 lone_box "the application-wide box at start-up"
-expect_log_entry last "An instance of this application or an instance of Vestrel is already running."
+expect_log_entry last "$ALREADY_RUNNING_TEXT"
 echo ok

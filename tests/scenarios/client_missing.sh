@@ -12,7 +12,7 @@ line=$(grep -F 'ERROR (' "$log" | head -n 1)
     e2e_fail "no error report line for the missing library: $line"
 # The system's own words for the loader's reason, not a made-up one.
 [[ $line == *'could not be loaded: Module not found.].'* ]] || e2e_fail "the loader's reason is missing: $line"
-grep -qF 'The update cache could not be accessed.  Please ensure the following:' "$log" ||
+grep -qF "$ACCESS_FAILURE_FIRST_LINE" "$log" ||
     e2e_fail "the access-failure message is not logged"
 cmp -s "$PRODUCT/db/Updatecache.fdb" "$E2E_TMP/cache.before" || e2e_fail "the cache changed"
 echo ok

@@ -23,7 +23,7 @@ e2e_expect_exit "$SORVIK_PID" 0 15
 others=$(grep -o '0x[0-9a-f]*' "$E2E_TMP/managed" | sort -u | grep -vx "$(printf '0x%x' "$box")" || true)
 [[ -n $others ]] || e2e_fail "the main window never showed after the box"
 [[ $(grep -c . "$(log_file)") -eq 1 ]] || e2e_fail "the log holds more than its one line"
-expect_log_entry first "An instance of this application or an instance of Vestrel is already running."
+expect_log_entry first "$ALREADY_RUNNING_TEXT"
 [[ -z $(ls "$PRODUCT/db" | grep -F "$BACKUP_NAME" || true) ]] || e2e_fail "a backup was made"
 cmp -s "$PRODUCT/db/Updatecache.fdb" "$E2E_TMP/cache.before" || e2e_fail "the cache changed"
 echo ok

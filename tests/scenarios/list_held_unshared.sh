@@ -10,7 +10,7 @@ hold_guard --exclusive "${WIN_PRODUCT}Sorvik.lst"
 start_sorvik
 box=$(e2e_wait_window "$SORVIK_PID" Error 15)
 text=$(box_text "$box" | tr -d '\r')
-[[ $text == *"The update cache could not be accessed."* ]] || e2e_fail "not the access-failure box: $text"
+[[ $text == *"$ACCESS_FAILURE_FIRST_LINE"* ]] || e2e_fail "not the access-failure box: $text"
 [[ $text == *"Cannot open file \"${WIN_PRODUCT}Sorvik.lst\"."* ]] || e2e_fail "the box does not name the list: $text"
 grep -qiE "sharing violation|being used by another process" <<<"$text" || e2e_fail "the box does not say why: $text"
 press_ok "$box" Error

@@ -11,7 +11,7 @@ write_list A
 block_the_lock
 start_sorvik
 answer_error_box alone
-grep -qF "already running" "$(log_file)" && e2e_fail "the log says another instance runs"
+grep -qF "$ALREADY_RUNNING_TEXT" "$(log_file)" && e2e_fail "the log says another instance runs"
 first=$(log_entry first)
 [[ $first == "$LOCK_FAILURE_ENTRY"* ]] || e2e_fail "first log entry is '$first', expected it to begin '$LOCK_FAILURE_ENTRY'"
 expect_log_entry last "Terminating the application."

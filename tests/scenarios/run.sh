@@ -13,7 +13,7 @@
 #   E2E_TIME_SCALE   how much slower than on Linux the program answers
 #                    (every wait of tests/e2e/lib.sh is scaled by it)
 #   PICTURES         where the pictures of the windows go (scripts/pictures.sh sets it; may be empty)
-# and the shared helpers of tests/drivers/product.sh and tests/e2e/lib.sh.
+# and the shared helpers of tests/e2e/product.sh and tests/e2e/lib.sh.
 # A scenario's line "# drivers: ..." names the drivers it means something on.
 # E2E_KEEP=1 keeps the scratch folder. E2E_TIME_LIMIT (CTest's limit of the
 # test, in seconds) has the test say what it was doing before it is killed.

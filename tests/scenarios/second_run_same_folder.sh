@@ -32,7 +32,7 @@ second_run() {
         ;;
     esac
     answer_error_box alone
-    [[ $(log_entry first) == "An instance of this application or an instance of Vestrel is already running." &&
+    [[ $(log_entry first) == "$ALREADY_RUNNING_TEXT" &&
         $(wc -l <"$(log_file)") == 1 ]] || e2e_fail "$how: the second run's log is not the refusal alone: $(cat "$(log_file)")"
     files=$(ls "$PRODUCT"/db/)
     [[ $files == "$(printf '%s\nUpdatecache.fdb' "${backup##*/}")" &&

@@ -43,7 +43,7 @@ fresh_run A
 rm "$PRODUCT/db/Updatecache.fdb"
 e2e_wait_window "$SORVIK_PID" Error 15 >/dev/null
 ended_by "start-up error box" wineboot
-[[ $(e2e_last_entries "$(log_file)" 5 | head -n 1) == "The update cache could not be accessed."* ]] ||
+[[ $(e2e_last_entries "$(log_file)" 5 | head -n 1) == "$ACCESS_FAILURE_FIRST_LINE"* ]] ||
     e2e_fail "start-up error box: the refusal is not logged before the closing entry"
 
 # Ready: a session called off leaves it ready; one that ends, ends it.
