@@ -21,3 +21,13 @@ QString ListUnreadableMessage(const QString &reason)
 {
     return AccessFailureMessage + QStringLiteral("\r\n\r\n") + reason;
 }
+
+QString FolderUnnamedMessage(const QString &folder)
+{
+    return QStringLiteral("The folder of this program") +
+           (folder.isEmpty() ? QString() : QStringLiteral(" [") + folder + QLatin1Char(']')) +
+           QStringLiteral(" cannot be found by its name: a folder on its path has a name that is not valid in the "
+                          "system's encoding, so nothing beside the program (the update list, the update cache, the "
+                          "log folder) can be found either. Rename that folder, or run the tool where the system's "
+                          "encoding can name it.");
+}

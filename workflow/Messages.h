@@ -13,6 +13,10 @@ extern const QString AccessFailureMessage;
 extern const QString RepairedMessage;
 extern const QString NotRepairedMessage;
 extern const QString AlreadyRunningMessage;
+// Why nothing beside the program can be found: a folder on its path has a
+// name the system's encoding cannot read. `folder`, when the system gave
+// any path, is named in brackets.
+QString FolderUnnamedMessage(const QString &folder);
 // The access-failure text, a blank line, and why the list could not be read
 // ("Cannot open file "<path>". <reason>"): before the run log exists, the
 // box is the only place that can say it.

@@ -21,6 +21,7 @@
 #include "workflow/ConnectionSettings.h"
 #include "workflow/Messages.h"
 #include "workflow/RunLog.h"
+#include "workflow/StartupRefusal.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -55,11 +56,11 @@ static void InitWindowResources()
 }
 
 // Logs a refusal of start-up preparation that has a box of its own, then
-// raises the tool's own error with it: the application-wide handler shows it.
+// raises it: the application-wide handler shows it.
 [[noreturn]] static void RefuseToStart(const QString &message)
 {
     TfrmSorvikMain::Log(message);
-    throw ESorvikException(message);
+    throw EStartupRefusal(message);
 }
 
 // "Stopped by SIGTERM before update no. [2] with ID [B]", where the repair
@@ -176,10 +177,10 @@ void TfrmSorvikMain::FormCreate()
         return;
     SizeProgress();
     CreateRunLog(programFolder, listPath);
-    const SystemError lockFailure = TakeInstanceGuard(programFolder);
-    NoteListCutAtNul(listPath, nulLine);
 
     try {
+        const SystemError lockFailure = TakeInstanceGuard(programFolder);
+        NoteListCutAtNul(listPath, nulLine);
         RequireInstanceLock(lockFailure);
         RequireFreeFiles();
         LocateUpdateCache(programFolder);
@@ -190,6 +191,8 @@ void TfrmSorvikMain::FormCreate()
         ShowConnectedCache();
         TestConnection();
         FTerminateApplication = false;
+    } catch (const EStartupRefusal &) {
+        throw;
     } catch (const std::exception &E) {
         ReportStartupFailure(E);
     }
@@ -208,7 +211,7 @@ bool TfrmSorvikMain::LoadUpdateList(const QString &listPath, qsizetype *nulLine)
     FUpdateIdList = std::make_unique<QStringList>();
     TextLineNotes notes;
     if (const SystemError error = LoadTextFileLines(listPath, *FUpdateIdList, &notes); !error.Ok())
-        throw ESorvikException(ListUnreadableMessage(error.Text()));
+        RefuseToStart(ListUnreadableMessage(error.Text()));
     *nulLine = notes.cutLine;
     // Lines that are no ID, or may be another than the file meant, keep
     // their turn and are refused there, as an ID the code page cannot carry
@@ -245,13 +248,7 @@ void TfrmSorvikMain::RequireNameableProgramFolder(const QString &programFolder)
     if (!programFile.isEmpty() && (!programFile.contains(QChar::ReplacementCharacter) || QFileInfo::exists(programFile)))
         return;
     m_folderUnnamed = true;
-    const QString named = programFile.isEmpty() ? QString() : QStringLiteral(" [") + programFolder + QLatin1Char(']');
-    const QString message =
-        QStringLiteral("The folder of this program") + named +
-        QStringLiteral(" cannot be found by its name: a folder on its path has a name that is not valid in the "
-                       "system's encoding, so nothing beside the program (the update list, the update cache, the "
-                       "log folder) can be found either. Rename that folder, or run the tool where the system's "
-                       "encoding can name it.");
+    const QString message = FolderUnnamedMessage(programFile.isEmpty() ? QString() : programFolder);
     // The log folder cannot be reached either: the entry goes to the
     // fallback folder, where the program's end finishes it.
     if (!LogList)

@@ -97,17 +97,10 @@ private:
     void SorvikAppEventsException(QObject *Sender, const std::exception &E);
 
     // The steps of start-up preparation, in the order FormCreate takes them.
-    // Which box a refusal shows: from LocateUpdateCache on, every error
-    // (RequireUpdateCache, BackUpUpdateCache and OpenConnection refuse with
-    // FailToAccess) is logged by ReportStartupFailure, which shows the
-    // access-failure box (AccessFailureMessage). Before them,
-    // RequireNameableProgramFolder (why the folder cannot be named) and
-    // TakeInstanceGuard (AlreadyRunningMessage, only when another run or the
-    // product holds the guard or the folder lock) refuse with a text of their
-    // own, which the application-wide handler shows; so does LoadUpdateList
-    // for a list it cannot read (the access-failure text and the reason,
-    // ListUnreadableMessage). A guard or lock that could not be taken at all is
-    // refused by RequireInstanceLock, the first step under the trap.
+    // A refusal with a box of its own is an EStartupRefusal, wherever it is
+    // raised; every other error shows the access-failure box, logged by
+    // ReportStartupFailure once the run log exists (the trap), and by the
+    // application-wide handler before.
     void ResetVerdict();
     // False when there is nothing to do: no list file, or an empty one.
     // `nulLine` gets the line where reading stopped at a NUL, 0 if it did not.
