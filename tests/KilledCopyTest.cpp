@@ -2,6 +2,7 @@
 // program: what stays in the folder, and what the next start clears away.
 #include "platform/system/ReplacingFile.h"
 #include "tests/support/Files.h"
+#include "workflow/ProductPaths.h"
 #include "workflow/umain.h"
 
 #include <QDeadlineTimer>

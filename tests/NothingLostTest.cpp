@@ -13,6 +13,7 @@
 #include "tests/support/SmallDisk.h"
 #include "tests/support/WindowRun.h"
 #include "workflow/Messages.h"
+#include "workflow/ProductPaths.h"
 
 #include <QDir>
 #include <QFile>

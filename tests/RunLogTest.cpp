@@ -3,6 +3,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/RunTexts.h"
 #include "workflow/Messages.h"
+#include "workflow/ProductPaths.h"
 #include "workflow/RunLog.h"
 #include "workflow/umain.h"
 

@@ -4,6 +4,7 @@
 #include "platform/system/Exceptions.h"
 #include "platform/system/ReplacingFile.h"
 #include "platform/system/TimeStamps.h"
+#include "workflow/ProductPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,13 +20,7 @@ const QString SpoolSuffix = QStringLiteral(".unfinished");
 // and only those that no writer holds.
 void RemoveAbandonedSaves(const QString &folder)
 {
-    RemoveAbandonedReplacements(
-        folder, QStringLiteral("Sorvik_[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}(?:_[1-9][0-9]*)?\\.log"));
-}
-
-QString SpoolPrefix()
-{
-    return QStringLiteral("Sorvik_") + FileDateTimeStamp() + QLatin1Char('_');
+    RemoveAbandonedReplacements(folder, RunLogNamePattern());
 }
 
 // For the user's eyes only, whatever the list allows.
@@ -184,7 +179,7 @@ bool TRunLog::OpenFallbackFolder()
 
 bool TRunLog::OpenInFallback(QFile &file, QString &name)
 {
-    return OpenFallbackFolder() && m_fallbackFolder.CreateUniqueFile(file, name, SpoolPrefix(), SpoolSuffix, Private(m_readers)).Ok();
+    return OpenFallbackFolder() && m_fallbackFolder.CreateUniqueFile(file, name, UnfinishedRunLogPrefix(), SpoolSuffix, Private(m_readers)).Ok();
 }
 
 void TRunLog::Sweep()
@@ -203,7 +198,7 @@ bool TRunLog::OpenSpool()
 {
     auto spool = std::make_unique<QFile>();
     if (!m_folder.isEmpty() && (m_logFolder.IsOpen() || m_logFolder.Open(m_folder, true).Ok()) &&
-        m_logFolder.CreateUniqueFile(*spool, m_spoolName, SpoolPrefix(), SpoolSuffix, m_readers).Ok()) {
+        m_logFolder.CreateUniqueFile(*spool, m_spoolName, UnfinishedRunLogPrefix(), SpoolSuffix, m_readers).Ok()) {
         m_spool = std::move(spool);
         m_spoolIn = &m_logFolder;
     } else {
@@ -455,16 +450,6 @@ void AppendToRunLog(const QString &message)
     QChar stamp[LogTimeStampMaxLength];
     const qsizetype length = PutLogTimeStamp(CurrentLocalTime(), stamp);
     LogList->Append({u"[", QStringView(stamp, length), u"] ", message});
-}
-
-QString RunLogFolder(const QString &programFolder)
-{
-    return programFolder + QStringLiteral("log") + QDir::separator();
-}
-
-QString RunLogFileName()
-{
-    return QStringLiteral("Sorvik_") + FileDateTimeStamp() + QStringLiteral(".log");
 }
 
 void SaveRunLog(const QString &programFolder)

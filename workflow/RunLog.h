@@ -207,7 +207,3 @@ void SaveRunLog(const QString &programFolder);
 // run log still there is left in its unfinished file (LeaveUnfinished) and
 // destroyed. Does nothing without a run log.
 void LeaveRunLogUnfinished();
-
-// The folder and the file name that a save now would use.
-QString RunLogFolder(const QString &programFolder);
-QString RunLogFileName();

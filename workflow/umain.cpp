@@ -20,15 +20,14 @@
 #include "platform/ui/WindowFont.h"
 #include "workflow/ConnectionSettings.h"
 #include "workflow/Messages.h"
+#include "workflow/ProductPaths.h"
 #include "workflow/RunLog.h"
 #include "workflow/StartupRefusal.h"
 
 #include <QApplication>
 #include <QBitmap>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringBuilder>
 #include <QTimer>
 
@@ -313,20 +312,9 @@ void TfrmSorvikMain::NoteListCutAtNul(const QString &listPath, qsizetype nulLine
             QString::number(nulLine) + QStringLiteral("]; nothing from there on was read."));
 }
 
-QString UpdateCacheBackupPathFor(const QString &cachePath, const QString &stamp)
-{
-    return ChangeFileExt(cachePath, QStringLiteral(".before_repair_on_") + stamp);
-}
-
-QString UpdateCacheBackupNamePattern(const QString &cachePath)
-{
-    return QRegularExpression::escape(QFileInfo(UpdateCacheBackupPathFor(cachePath, QString())).fileName()) +
-           QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}");
-}
-
 void TfrmSorvikMain::LocateUpdateCache(const QString &programFolder)
 {
-    UpdateCachePath = programFolder + QDir::toNativeSeparators(QStringLiteral("db/Updatecache.fdb"));
+    UpdateCachePath = UpdateCachePathIn(programFolder);
     UpdateCacheBackupPath = UpdateCacheBackupPathFor(UpdateCachePath, FileDateTimeStamp());
 }
 

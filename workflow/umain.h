@@ -173,15 +173,5 @@ extern TfrmSorvikMain *frmSorvikMain;
 extern TdmUpdateCacheCleaner *dmUpdateCacheCleaner;
 extern QString UpdateCachePath;
 extern QString UpdateCacheBackupPath;
-// The backup of the update cache at `cachePath` made at `stamp` (in
-// FileDateTimeStamp's form): "Updatecache.before_repair_on_<stamp>" beside it.
-// With an empty stamp, the start that every backup's name shares. Where a
-// file of that name is there already (another run's, whose clock read the
-// same second), the backup takes a free name after it: "…_2", "…_3" and so on.
-QString UpdateCacheBackupPathFor(const QString &cachePath, const QString &stamp);
-// The file names UpdateCacheBackupPathFor gives the cache at `cachePath`
-// with any stamp, as a regular expression matched whole: what the sweep of
-// abandoned backups looks for, and nothing else.
-QString UpdateCacheBackupNamePattern(const QString &cachePath);
 extern const QString AppMutexName;
 extern const QString ApplicationTitle;

@@ -1,5 +1,6 @@
 #include "tests/support/Files.h"
 
+#include "workflow/ProductPaths.h"
 #include "workflow/umain.h"
 
 #include <QCryptographicHash>
