@@ -16,11 +16,10 @@ TdmUpdateCacheCleaner::TdmUpdateCacheCleaner(QObject *owner) : QObject(owner)
 {
     setObjectName(QStringLiteral("dmUpdateCacheCleaner"));
     dbUpdateCache.LoginPrompt = false;
-    dbUpdateCache.ServerType = QStringLiteral("IBServer");
     dbUpdateCache.DefaultTransaction = &trnsUpdateCache;
     trnsUpdateCache.SetDefaultDatabase(&dbUpdateCache);
+    // The statement runs in the connection's default transaction.
     qryUpdateCache.SetDatabase(&dbUpdateCache);
-    qryUpdateCache.SetTransaction(&trnsUpdateCache);
 }
 
 TdmUpdateCacheCleaner::~TdmUpdateCacheCleaner()
@@ -41,7 +40,7 @@ void TdmUpdateCacheCleaner::Initialize()
 void TdmUpdateCacheCleaner::UnInitialize()
 {
     // The transaction first: a connection is never closed under a running one.
-    if (CurrentTransaction && CurrentTransaction->Active())
+    if (CurrentTransaction && CurrentTransaction->InTransaction())
         CurrentTransaction->Rollback();
     CurrentTransaction = nullptr;
     if (CurrentDatabase && CurrentDatabase->Connected())
@@ -56,13 +55,13 @@ void TdmUpdateCacheCleaner::StartQueryTransaction()
 
 void TdmUpdateCacheCleaner::CommitQueryTransaction()
 {
-    if (qryUpdateCache.Transaction()->Active())
+    if (qryUpdateCache.Transaction()->InTransaction())
         qryUpdateCache.Transaction()->Commit();
 }
 
 void TdmUpdateCacheCleaner::RollbackQueryTransaction()
 {
-    if (qryUpdateCache.Transaction()->Active())
+    if (qryUpdateCache.Transaction()->InTransaction())
         qryUpdateCache.Transaction()->Rollback();
 }
 

@@ -30,12 +30,11 @@ protected:
 
 TEST_F(DataModuleTest, ComponentsAreWiredTogether)
 {
-    EXPECT_EQ(dm->dbUpdateCache.DefaultTransaction, &dm->trnsUpdateCache);
     EXPECT_EQ(dm->trnsUpdateCache.DefaultDatabase(), &dm->dbUpdateCache);
     EXPECT_EQ(dm->qryUpdateCache.Database(), &dm->dbUpdateCache);
+    // The statement has no transaction of its own: it runs in the
+    // connection's default one.
     EXPECT_EQ(dm->qryUpdateCache.Transaction(), &dm->trnsUpdateCache);
-    EXPECT_FALSE(dm->dbUpdateCache.LoginPrompt);
-    EXPECT_EQ(dm->dbUpdateCache.ServerType, QStringLiteral("IBServer"));
     EXPECT_TRUE(dm->qryUpdateCache.SQL.isEmpty());
     EXPECT_FALSE(dm->dbUpdateCache.Connected()) << "a module starts disconnected";
 }
@@ -81,7 +80,7 @@ TEST_F(DataModuleTest, UnInitializeRollsBackBeforeClosing)
     remove.ExecQuery();
 
     TdmUpdateCacheCleaner::UnInitialize();
-    EXPECT_FALSE(dm->trnsUpdateCache.Active());
+    EXPECT_FALSE(dm->trnsUpdateCache.InTransaction());
     EXPECT_FALSE(dm->dbUpdateCache.Connected());
     EXPECT_EQ(own.Column(QStringLiteral("SELECT EVENT FROM SEEN WHERE AT_ID > ") + mark + QStringLiteral(" ORDER BY AT_ID")),
               (QStringList{QStringLiteral("TRANSACTION ROLLBACK"), QStringLiteral("DISCONNECT")}))
@@ -99,7 +98,7 @@ TEST_F(DataModuleTest, CommitAndRollbackDoNothingWithoutARunningTransaction)
     dm->SetQuerySQL(QStringLiteral("DELETE FROM UPDATE_LOG WHERE UPDATE_ID = 'A'"));
     dm->ExecuteQuery();
     dm->CommitQueryTransaction();
-    EXPECT_FALSE(dm->trnsUpdateCache.Active());
+    EXPECT_FALSE(dm->trnsUpdateCache.InTransaction());
     EXPECT_NO_THROW(dm->CommitQueryTransaction());
     dm->dbUpdateCache.Close();
     fixture::Connection check(path);
@@ -119,7 +118,7 @@ TEST_F(DataModuleTest, ExecuteQueryLetsEngineErrorsThroughUnchanged)
     dm->StartQueryTransaction();
     dm->SetQuerySQL(QStringLiteral("DELETE FROM NO_SUCH_TABLE"));
     EXPECT_THROW(dm->ExecuteQuery(), EIBInterBaseError);
-    EXPECT_TRUE(dm->trnsUpdateCache.Active());
+    EXPECT_TRUE(dm->trnsUpdateCache.InTransaction());
     dm->RollbackQueryTransaction();
 }
 

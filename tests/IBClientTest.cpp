@@ -175,21 +175,21 @@ TEST_F(IBClientTest, TransactionAndStatementFollowTheirActiveFlag)
     EXPECT_EQ(sql.Text(), QStringLiteral("DELETE FROM UPDATE_LOG\nWHERE UPDATE_ID = 'A'"));
     EXPECT_THROW(sql.ExecQuery(), EIBClientError) << "no transaction";
 
-    EXPECT_FALSE(tr.Active());
+    EXPECT_FALSE(tr.InTransaction());
     tr.StartTransaction();
-    EXPECT_TRUE(tr.Active());
+    EXPECT_TRUE(tr.InTransaction());
     EXPECT_THROW(tr.StartTransaction(), EIBClientError);
     sql.ExecQuery();
     sql.SQL = QStringList{QStringLiteral("DELETE FROM UPDATE_LOG WHERE UPDATE_ID = 'nobody'")};
     EXPECT_NO_THROW(sql.ExecQuery()) << "matching no row is success";
     tr.Commit();
-    EXPECT_FALSE(tr.Active());
+    EXPECT_FALSE(tr.InTransaction());
 
     tr.StartTransaction();
     sql.SQL = QStringList{QStringLiteral("DELETE FROM UPDATE_CACHE")};
     sql.ExecQuery();
     tr.Rollback();
-    EXPECT_FALSE(tr.Active());
+    EXPECT_FALSE(tr.InTransaction());
 
     tr.StartTransaction();
     sql.SQL = QStringList{QStringLiteral("DELETE FROM NO_SUCH_TABLE")};
@@ -200,13 +200,40 @@ TEST_F(IBClientTest, TransactionAndStatementFollowTheirActiveFlag)
         EXPECT_TRUE(e.Message().contains(QStringLiteral("NO_SUCH_TABLE"))) << e.what();
         EXPECT_EQ(e.SQLCode(), -204);
     }
-    EXPECT_TRUE(tr.Active());
+    EXPECT_TRUE(tr.InTransaction());
     tr.Rollback();
     db.Close();
 
     fixture::Connection check(path);
     EXPECT_EQ(check.Ids(QStringLiteral("UPDATE_LOG")), QStringList{QStringLiteral("B")});
     EXPECT_EQ(check.Ids(QStringLiteral("UPDATE_CACHE")), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+}
+
+// The connection's configuration governs what it names: a statement with no
+// transaction of its own runs in the default one, and a connection that
+// would want a login prompt is refused before anything is attached.
+TEST_F(IBClientTest, StatementWithoutItsOwnTransactionRunsInTheDefaultOne)
+{
+    TIBDatabase db;
+    TIBTransaction tr;
+    TIBSQL sql;
+    tr.SetDefaultDatabase(&db);
+    sql.SetDatabase(&db);
+    db.LoginPrompt = true;
+    EXPECT_THROW(Connect(db, path), EIBClientError);
+    EXPECT_FALSE(db.Connected());
+    db.LoginPrompt = false;
+    db.Open();
+
+    sql.SQL << QStringLiteral("DELETE FROM UPDATE_LOG WHERE UPDATE_ID = 'A'");
+    EXPECT_THROW(sql.ExecQuery(), EIBClientError) << "no transaction at all";
+    db.DefaultTransaction = &tr;
+    EXPECT_EQ(sql.Transaction(), &tr);
+    tr.StartTransaction();
+    sql.ExecQuery();
+    tr.Commit();
+    db.Close();
+    EXPECT_EQ(fixture::Connection(path).Ids(QStringLiteral("UPDATE_LOG")), QStringList{QStringLiteral("B")});
 }
 
 TEST_F(IBClientTest, CloseRollsBackWhatItsTransactionLeftRunning)
@@ -220,7 +247,7 @@ TEST_F(IBClientTest, CloseRollsBackWhatItsTransactionLeftRunning)
     sql.SQL << QStringLiteral("DELETE FROM UPDATE_CACHE");
     sql.ExecQuery();
     db.Close();
-    EXPECT_FALSE(tr.Active());
+    EXPECT_FALSE(tr.InTransaction());
     fixture::Connection check(path);
     EXPECT_EQ(check.Ids(QStringLiteral("UPDATE_CACHE")).size(), 2);
 }

@@ -75,7 +75,7 @@ TEST_P(MidRunFaultTest, StopsThereWithTheStepsBeforeItDoneAndNothingElseTouched)
     EXPECT_EQ(progressAtTheBox, stepsDone);
     EXPECT_EQ(run.Progress()->value(), stepsDone) << "not filled after a failure";
     EXPECT_FALSE(run.Repair()->isEnabled());
-    EXPECT_FALSE(dmUpdateCacheCleaner->trnsUpdateCache.Active()) << "nothing left running";
+    EXPECT_FALSE(dmUpdateCacheCleaner->trnsUpdateCache.InTransaction()) << "nothing left running";
 
     QStringList expectedLog;
     for (int i = 0; i < fault.failingUpdate; ++i)

@@ -100,6 +100,9 @@ void TIBDatabase::Open(const AttachCheck &check)
 {
     if (Connected())
         return;
+    if (LoginPrompt)
+        throw EIBClientError(QStringLiteral("No login prompt can be shown: the user name and password are the "
+                                            "connection's parameters."));
     const IBClientLibrary &client = IBClient();
     const QByteArray dpb = BuildDpb(m_params, client);
     const std::optional<QByteArray> sendable = DatabasePathForClient(m_databaseName);

@@ -52,8 +52,11 @@ public:
     // other name makes Open fail, so nothing unintended reaches the engine.
     QStringList &Params() { return m_params; }
 
+    // No login prompt is ever shown: the user name and password come from
+    // Params, and Open refuses a connection that wants a prompt.
     bool LoginPrompt = false;
-    QString ServerType = QStringLiteral("IBServer");
+    // The transaction a statement on this connection runs in when it has
+    // none of its own.
     TIBTransaction *DefaultTransaction = nullptr;
 
     // Attaches, or throws EIBError (client library missing, file missing,

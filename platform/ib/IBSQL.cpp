@@ -15,11 +15,19 @@ std::optional<QByteArray> EncodeForConnection(const QString &text)
     return ToCodePageExactly(text);
 }
 
+TIBTransaction *TIBSQL::Transaction() const
+{
+    if (m_transaction || !m_database)
+        return m_transaction;
+    return m_database->DefaultTransaction;
+}
+
 void TIBSQL::ExecQuery()
 {
     if (!m_database || !m_database->Connected())
         throw EIBClientError(QStringLiteral("Database not open."));
-    if (!m_transaction || !m_transaction->InTransaction())
+    TIBTransaction *const transaction = Transaction();
+    if (!transaction || !transaction->InTransaction())
         throw EIBClientError(QStringLiteral("Transaction not active."));
     const std::optional<QByteArray> sendable = EncodeForConnection(Text());
     if (!sendable)
@@ -47,7 +55,7 @@ void TIBSQL::ExecQuery()
         });
     }
     IBStatus status;
-    client.isc_dsql_execute_immediate(status, m_database->Handle(), m_transaction->Handle(), 0, text.constData(),
+    client.isc_dsql_execute_immediate(status, m_database->Handle(), transaction->Handle(), 0, text.constData(),
                                       SQL_DIALECT_V6, nullptr);
     status.Check("isc_dsql_execute_immediate");
 }

@@ -25,7 +25,8 @@ public:
 
     TIBDatabase *Database() const { return m_database; }
     void SetDatabase(TIBDatabase *database) { m_database = database; }
-    TIBTransaction *Transaction() const { return m_transaction; }
+    // Its own transaction, else its database's default one.
+    TIBTransaction *Transaction() const;
     void SetTransaction(TIBTransaction *transaction) { m_transaction = transaction; }
 
     QStringList SQL;

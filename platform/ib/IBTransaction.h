@@ -19,7 +19,6 @@ public:
     void SetDefaultDatabase(TIBDatabase *database);
 
     bool InTransaction() const { return m_handle != 0; }
-    bool Active() const { return InTransaction(); }
 
     // Throws EIBClientError when already active or when the database is not
     // connected; EIBInterBaseError when the engine refuses.
