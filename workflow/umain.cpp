@@ -250,8 +250,7 @@ void TfrmSorvikMain::RequireNameableProgramFolder(const QString &programFolder)
     const QString message = FolderUnnamedMessage(programFile.isEmpty() ? QString() : programFolder);
     // The log folder cannot be reached either: the entry goes to the
     // fallback folder, where the program's end finishes it.
-    if (!LogList)
-        LogList = new TRunLog;
+    CreateRunLog(QString());
     RefuseToStart(message);
 }
 
