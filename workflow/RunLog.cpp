@@ -24,13 +24,6 @@ void RemoveAbandonedSaves(const QString &folder)
     RemoveAbandonedReplacements(folder, RunLogNamePattern());
 }
 
-// For the user's eyes only, whatever the list allows.
-Readers Private(const Readers &readers)
-{
-    Readers owner;
-    owner.Permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    return CommonReaders(readers, owner);
-}
 } // namespace
 
 TRunLog::TRunLog(const QString &folder, const QString &quoted)
@@ -145,10 +138,10 @@ bool TRunLog::SaveInFallback()
     // time: the program's end adds what came since.
     if (!m_fallbackLog.isEmpty()) {
         QString named;
-        return WriteEntries(fallback, m_fallbackLog, HeldFolder::Naming::Replacing, Private(m_readers), named).Ok();
+        return WriteEntries(fallback, m_fallbackLog, HeldFolder::Naming::Replacing, OwnerOnly(m_readers), named).Ok();
     }
     QString named;
-    if (!WriteEntries(fallback, RunLogFileName(), HeldFolder::Naming::Free, Private(m_readers), named).Ok())
+    if (!WriteEntries(fallback, RunLogFileName(), HeldFolder::Naming::Free, OwnerOnly(m_readers), named).Ok())
         return false;
     m_fallbackLog = named;
     return true;

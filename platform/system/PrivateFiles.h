@@ -39,3 +39,11 @@ Readers ReadersOf(const QString &path);
 
 // The readers both `a` and `b` allow.
 Readers CommonReaders(const Readers &a, const Readers &b);
+
+// Of the readers `readers` allow, the owner alone: for the user's eyes only.
+inline Readers OwnerOnly(const Readers &readers)
+{
+    Readers owner;
+    owner.Permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    return CommonReaders(readers, owner);
+}

@@ -9,14 +9,6 @@ namespace {
 const QByteArray LineEnd("\r\n");
 const QString Suffix = QStringLiteral(".unfinished");
 
-// For the user's eyes only, whatever the readers given allow.
-Readers Private(const Readers &readers)
-{
-    Readers owner;
-    owner.Permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    return CommonReaders(readers, owner);
-}
-
 // Whole or not at all: a write the disk takes only part of is taken back,
 // so the file keeps whole lines.
 bool AppendWhole(QFile &file, qint64 &written, QByteArrayView bytes)
@@ -98,7 +90,7 @@ bool UnfinishedFile::OpenFallbackFolder()
 bool UnfinishedFile::OpenInFallback(QFile &file, QString &name)
 {
     return OpenFallbackFolder() &&
-           m_fallbackFolder.CreateUniqueFile(file, name, m_prefix(), Suffix, Private(m_readers)).Ok();
+           m_fallbackFolder.CreateUniqueFile(file, name, m_prefix(), Suffix, OwnerOnly(m_readers)).Ok();
 }
 
 bool UnfinishedFile::Put(QByteArrayView bytes)
