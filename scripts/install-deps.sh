@@ -32,6 +32,8 @@ test=(
   faketime
   # A copy-on-write disk (btrfs) for the run log's full-disk scenario.
   btrfs-progs
+  # A session's accessibility bus and a listener on it, as a screen reader.
+  dbus-daemon libglib2.0-bin at-spi2-core python3-pyatspi
 )
 # The benchmarks: the program driven as the end-to-end tests drive it, the
 # peer checks, the instruction counts, the report and its picture.
