@@ -34,6 +34,10 @@ demo_pause() {
     sleep "${SORVIK_DEMO_PAUSE:-$([[ -n ${SORVIK_DEMO_VNC:-} ]] && echo 3 || echo 0)}"
 }
 
+_demo_vnc_listens() {
+    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
 _demo_logged() {
     grep -qsF -- "$1" "$DEMO_PRODUCT"/log/*
 }
@@ -53,6 +57,7 @@ demo_on_virtual_screen() {
             >"$E2E_TMP/x11vnc.log" 2>&1 &
         e2e_defer e2e_stop "$!"
         e2e_show_on_failure "$E2E_TMP/x11vnc.log"
+        e2e_poll 15 "x11vnc does not take viewers on port $SORVIK_DEMO_VNC" _demo_vnc_listens "$SORVIK_DEMO_VNC"
         echo "Watch it with a VNC viewer on 127.0.0.1:$SORVIK_DEMO_VNC (from elsewhere: ssh -L $SORVIK_DEMO_VNC:127.0.0.1:$SORVIK_DEMO_VNC this machine)"
         echo "The demo waits 10 s for a viewer to connect."
         sleep 10

@@ -23,10 +23,12 @@ QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_sorvik
 window=$(ready_window 30)
 e2e_press "$window" alt+r
 _answered() { (($(grep -c '^value ' "$E2E_TMP/heard") >= 3)); }
+# shellcheck disable=SC2016 # expanded by e2e_poll when it gives up
 e2e_poll -w 'cat "$E2E_TMP/heard"' 60 "the listener heard nothing of the run" _answered
 heard=$(grep -m 3 '^value ' "$E2E_TMP/heard")
-[[ -z $(windows_now Information) ]] && ! _updates_done "$LONG_COUNT" ||
+if [[ -n $(windows_now Information) ]] || _updates_done "$LONG_COUNT"; then
     e2e_fail "the listener's questions were answered only after the run: $heard"
+fi
 echo "answered during the run:"
 echo "$heard"
 while read -r _ value _ maximum _; do
@@ -43,11 +45,11 @@ _updates_done "$LONG_COUNT" && e2e_fail "the run was over before Close was press
 _updates_done "$LONG_COUNT" && e2e_fail "the press was answered only after the run"
 box=$(e2e_wait_window "$SORVIK_PID" Information 60)
 # Longer than the press a button makes of an action (a tenth of a second).
-sleep 1
+sleep "$(e2e_scaled 1)"
 press_ok "$box" Information
-sleep 1
+sleep "$(e2e_scaled 1)"
 [[ -n $(windows_now "$TITLE") ]] || e2e_fail "Close, pressed during the run, closed the window"
 e2e_press "$window" Escape
 e2e_expect_exit "$SORVIK_PID" 0 15
-expect_rows UPDATE_DEPENDENCY K$LONG_COUNT 0
+expect_rows UPDATE_DEPENDENCY "K$LONG_COUNT" 0
 echo ok
