@@ -58,3 +58,6 @@ echo "Run log:"
 cat "$product"/log/*.log
 echo "Rows left in $product/db/Updatecache.fdb:"
 build/tests/sorvik_make_cache "$product/db/Updatecache.fdb" --rows
+echo "The demo built the program and the fixture builder only; to build and run the tests:"
+echo "  bash scripts/install-deps.sh test && cmake --build build -j\"\$(nproc)\" && ctest --test-dir build -L unit"
+echo "  (or the whole suite: bash scripts/test.sh)"
