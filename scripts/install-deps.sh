@@ -2,6 +2,9 @@
 # Installs the Debian packages that Sorvik needs; does nothing when they are
 # all there already.
 #   usage: install-deps.sh build   building and running it (the demo)
+#          install-deps.sh screen  that, and the virtual screen the demo
+#                                  drives it on where there is no display
+#          install-deps.sh vnc     a VNC server, to watch that screen
 #          install-deps.sh test    that, and everything the test suite
 #                                  calls, the Windows builds' included (default)
 #          install-deps.sh bench   building, and what the benchmarks call
@@ -32,7 +35,16 @@ test=(
   faketime
   # A copy-on-write disk (btrfs) for the run log's full-disk scenario.
   btrfs-progs
+  # A session's accessibility bus and a listener on it, as a screen reader.
+  dbus-daemon libglib2.0-bin at-spi2-core python3-pyatspi
 )
+# The demo without a display: a virtual screen and its window manager, the
+# keys a person presses, the pictures of each step; a VNC server only when
+# the demo is asked to be watched.
+screen=(
+  xvfb xauth openbox xdotool x11-utils imagemagick
+)
+vnc=(x11vnc)
 # The benchmarks: the program driven as the end-to-end tests drive it, the
 # peer checks, the instruction counts, the report and its picture.
 bench=(
@@ -43,6 +55,8 @@ bench=(
 
 case "${1:-test}" in
   build) apt_install "${build[@]}" ;;
+  screen) apt_install "${build[@]}" "${screen[@]}" ;;
+  vnc) apt_install "${vnc[@]}" ;;
   test)
     apt_install "${build[@]}" "${test[@]}"
     # The Windows builds' compilers, Wine and Qt's source entry; the 32-bit
@@ -51,5 +65,5 @@ case "${1:-test}" in
     bash "$here/../tests/wine32/setup.sh" --system
     ;;
   bench) apt_install "${build[@]}" "${bench[@]}" ;;
-  *) echo "usage: install-deps.sh build|test|bench" >&2; exit 2 ;;
+  *) echo "usage: install-deps.sh build|screen|vnc|test|bench" >&2; exit 2 ;;
 esac

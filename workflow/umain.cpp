@@ -12,6 +12,7 @@
 #include "platform/system/SessionEnd.h"
 #include "platform/system/TextFiles.h"
 #include "platform/system/TimeStamps.h"
+#include "platform/ui/AssistiveRequests.h"
 #include "platform/ui/ButtonStyle.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/QueuedInput.h"
@@ -471,6 +472,9 @@ void TfrmSorvikMain::RemoveListedUpdate(int n, const QString &id)
     // committed and no update partly removed.
     if (const int signal = QuitSignals::Pending())
         throw EQuitRequested(StoppedAt(signal, QStringLiteral(" before"), n, id) + QLatin1Char('.'));
+    // A screen reader hears the bar move, and can read the window, while the
+    // run goes on: it is answered here, as the session is above.
+    ServeAssistiveRequests();
     if (const auto refused = m_refusedLines.constFind(n); refused != m_refusedLines.cend()) {
         Log(*refused);
         throw ESorvikException(*refused);
@@ -572,6 +576,11 @@ void TfrmSorvikMain::closeIfQuitRequested()
 
 void TfrmSorvikMain::btnCloseClick()
 {
+    // A box blocks the person's keys and clicks, but not a press that an
+    // assistive technology asks for (answered during a run, it clicks once
+    // the loop runs again, which is the box's): the box is answered first.
+    if (QApplication::activeModalWidget())
+        return;
     close();
 }
 

@@ -1,7 +1,5 @@
 #include "platform/system/TimeStamps.h"
 
-#include <QLocale>
-
 #include <algorithm>
 
 
@@ -82,25 +80,6 @@ QString LogTimeStamp(const QTime &time)
         return FormattedLogTimeStamp(time);
     QChar stamp[LogTimeStampMaxLength];
     return QString(stamp, PutLogTimeStamp(time, stamp));
-}
-
-QString LocaleTimeSeparator()
-{
-    // Qt has no direct call for it: read it off the locale's own short time
-    // format, between the hour field and the next field.
-    const QString format = QLocale::system().timeFormat(QLocale::ShortFormat);
-    qsizetype i = 0;
-    while (i < format.size() && format[i] != QLatin1Char('h') && format[i] != QLatin1Char('H'))
-        ++i;
-    while (i < format.size() && (format[i] == QLatin1Char('h') || format[i] == QLatin1Char('H')))
-        ++i;
-    QString sep;
-    while (i < format.size() && !format[i].isLetter() && format[i] != QLatin1Char('\'')) {
-        sep += format[i];
-        ++i;
-    }
-    sep = sep.trimmed();
-    return sep.isEmpty() ? QStringLiteral(":") : sep;
 }
 
 QString FileDateTimeStamp()

@@ -17,7 +17,10 @@ QString LogTimeStamp(const QTime &time);
 qsizetype PutLogTimeStamp(const QTime &time, QChar *out);
 constexpr qsizetype LogTimeStampMaxLength = 64;
 
-// The separator between hours and minutes in the user's locale (":" on most systems).
+// The user's locale's time separator (":" on most systems): on Windows the
+// locale's own (LOCALE_STIME, whatever its short time format uses); on Unix,
+// which has none of its own, the one between hours and minutes in the
+// locale's short time format.
 QString LocaleTimeSeparator();
 
 // The local wall-clock time now, to the millisecond, read for every run-log

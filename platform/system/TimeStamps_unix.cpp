@@ -1,5 +1,7 @@
 #include "platform/system/TimeStamps.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <ctime>
 
@@ -20,4 +22,24 @@ QTime CurrentLocalTime()
     }
     // A leap second reads as :60, which QTime cannot hold.
     return QTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), int(now.tv_nsec / 1000000));
+}
+
+QString LocaleTimeSeparator()
+{
+    // A POSIX locale has no separator of its own, only its time formats
+    // (LC_TIME's t_fmt, which Qt's short format comes from): read it off
+    // that, between the hour field and the next field.
+    const QString format = QLocale::system().timeFormat(QLocale::ShortFormat);
+    qsizetype i = 0;
+    while (i < format.size() && format[i] != QLatin1Char('h') && format[i] != QLatin1Char('H'))
+        ++i;
+    while (i < format.size() && (format[i] == QLatin1Char('h') || format[i] == QLatin1Char('H')))
+        ++i;
+    QString sep;
+    while (i < format.size() && !format[i].isLetter() && format[i] != QLatin1Char('\'')) {
+        sep += format[i];
+        ++i;
+    }
+    sep = sep.trimmed();
+    return sep.isEmpty() ? QStringLiteral(":") : sep;
 }
