@@ -17,16 +17,7 @@ DEMO_TITLE='Vestrel UpdateCache Repair Tool'
 # demo_picture NAME WINDOW [now] : the frame of WINDOW as the screen shows it
 # (once it holds still; with "now" at once) into $DEMO_PICTURES/NAME.png.
 demo_picture() {
-    local x y w h
-    e2e_frame_geometry "$2"
-    read -r x y w h <<<"$REPLY"
-    if [[ ${3:-} == now ]]; then
-        e2e_screenshot root "$E2E_TMP/screen.png"
-    else
-        _e2e_stable_picture root "$E2E_TMP/screen.png"
-    fi
-    convert "$E2E_TMP/screen.png" -crop "${w}x${h}+${x}+${y}" +repage -strip "$DEMO_PICTURES/$1.png" ||
-        e2e_fail "could not make the picture $1"
+    e2e_window_picture "$2" "$DEMO_PICTURES/$1.png" "${3:-}"
     echo "Picture: $DEMO_PICTURES/$1.png"
 }
 

@@ -341,6 +341,23 @@ e2e_assert_file_contains() {
 
 # --- What the window manager made of a window, and what the screen shows ---------
 
+# e2e_window_picture WINDOW FILE [now] : the window as a person sees it, its
+# frame and title included, into the PNG FILE: once the screen holds still,
+# or with "now" at once (a window that is busy changing). No time chunks: the
+# same screen gives the same file.
+e2e_window_picture() {
+    local x y w h
+    e2e_frame_geometry "$1"
+    read -r x y w h <<<"$REPLY"
+    if [[ ${3:-} == now ]]; then
+        e2e_screenshot root "$E2E_TMP/window-picture.png"
+    else
+        _e2e_stable_picture root "$E2E_TMP/window-picture.png"
+    fi
+    convert "$E2E_TMP/window-picture.png" -crop "${w}x${h}+${x}+${y}" +repage -strip "$2" ||
+        e2e_fail "could not make the picture $2"
+}
+
 # Sets REPLY to "X Y W H": window W's frame as the window manager put it on the
 # screen, that is, the ancestor of W that is a child of the root window.
 e2e_frame_geometry() {

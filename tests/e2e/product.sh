@@ -201,23 +201,11 @@ ready_window() {
 }
 
 # picture NAME WINDOW [now] : when PICTURES names a folder (scripts/pictures.sh),
-# the window as a person sees it, its frame and title included, into
-# PICTURES/NAME.png: once the screen holds still, or with "now" at once (a
-# window that is busy changing).
+# the window's picture (e2e_window_picture) in PICTURES/NAME.png.
 picture() {
     [[ -n ${PICTURES:-} ]] || return 0
-    local x y w h
     mkdir -p "$PICTURES"
-    e2e_frame_geometry "$2"
-    read -r x y w h <<<"$REPLY"
-    if [[ ${3:-} == now ]]; then
-        e2e_screenshot root "$E2E_TMP/picture.png"
-    else
-        _e2e_stable_picture root "$E2E_TMP/picture.png"
-    fi
-    # No time chunks: the same screen gives the same file.
-    convert "$E2E_TMP/picture.png" -crop "${w}x${h}+${x}+${y}" +repage -strip "$PICTURES/$1.png" ||
-        e2e_fail "could not make the picture $1"
+    e2e_window_picture "$2" "$PICTURES/$1.png" "${3:-}"
 }
 
 # answer_error_box [alone] [PICTURE] : the Error box comes (with "alone",
