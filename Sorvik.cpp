@@ -33,7 +33,7 @@ int main(int argc, char *argv[])
     QuitSignals quitSignals;
 
     auto *window = new TfrmSorvikMain;
-    QObject::connect(&quitSignals, &QuitSignals::Received, window, &TfrmSorvikMain::closeIfQuitRequested);
+    QObject::connect(&quitSignals, &QuitSignals::Received, window, &TfrmSorvikMain::CloseIfQuitRequested);
     // The run's end: the window's, once, then a run log whose save failed
     // (the failure recorded in it) is left unfinished where it stands. The
     // session may end while the window's end is under way (the box of a

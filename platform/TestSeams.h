@@ -1,18 +1,13 @@
 #pragma once
 
-// Where the tests reach into the platform layer. (The application object's
-// own seam, forgetting a quit request, is in SorvikApplication.h.) Each takes effect
-// only once a test sets it; the product never does. No product header
-// includes this one: only the files that define the seams, and the tests.
-
-#include "platform/ui/MessageBoxes.h"
+// Where the tests reach into the platform layer below its windows. (The
+// window parts' own seams, the message boxes' and the application object's,
+// are in MessageBoxes.h and SorvikApplication.h.) Each takes effect only once
+// a test sets it; the product never does. No product header includes this
+// one: only the files that define the seams, and the tests.
 
 #include <QString>
 #include <functional>
-
-// While set, ShowMessage hands the box to `hook` instead of showing it.
-using MessageBoxHook = std::function<void(MessageKind kind, const QString &message)>;
-void SetMessageBoxHookForTesting(MessageBoxHook hook);
 
 // Open another file instead, as if it were the client library. Only takes
 // effect while no library has been loaded yet in this process, and answers

@@ -411,9 +411,9 @@ class SameNameAtOnceTest : public NothingLostTest, public testing::WithParamInte
 TEST_P(SameNameAtOnceTest, EveryRunLogKeepsANameOfItsOwn)
 {
     constexpr int Runs = 40;
-    std::vector<std::unique_ptr<TRunLog>> runs;
+    std::vector<std::unique_ptr<RunLog>> runs;
     for (int i = 0; i < Runs; ++i) {
-        LogList = new TRunLog(RunLogFolder(product.Path()));
+        LogList = new RunLog(RunLogFolder(product.Path()));
         TfrmSorvikMain::Log(QStringLiteral("run %1").arg(i));
         if (!GetParam())
             ASSERT_TRUE(QFile::remove(LogList->UnfinishedFilePath()));
@@ -509,7 +509,7 @@ TEST_F(NothingLostTest, EntriesAFullDiskCannotTakeAreHeldAndSavedOnceThereIsRoom
     TfrmSorvikMain::Log(QStringLiteral("after"));
     EXPECT_EQ(EntriesOfUnfinished(ReadAll(UnfinishedFile(product))), QStringList{QStringLiteral("before")})
         << "the file keeps the whole entries it took";
-    EXPECT_EQ(LogList->size(), 3) << "and the run log the rest";
+    EXPECT_EQ(LogList->Count(), 3) << "and the run log the rest";
 
     EXPECT_THROW(SaveRunLog(product.Path()), EFCreateError);
     EXPECT_EQ(FolderEntries(product.Path(QStringLiteral("log"))),
@@ -567,12 +567,12 @@ TEST_F(NothingLostTest, FailedSaveAtTheEndOfARepairKeepsEveryEntry)
         const QString unfinished = UnfinishedFile(product);
         disk.LeaveFree(0);
         run.Repair()->click();
-        ASSERT_EQ(LogList->size(), whole.size());
+        ASSERT_EQ(LogList->Count(), whole.size());
 
         run->Finish();
         ASSERT_EQ(product.Boxes.size(), 2);
         EXPECT_EQ(product.Boxes[1].Text, AccessFailureMessage);
-        ASSERT_EQ(LogList->size(), whole.size() + 1) << "the failed save is recorded too";
+        ASSERT_EQ(LogList->Count(), whole.size() + 1) << "the failed save is recorded too";
         EXPECT_EQ(FolderEntries(product.Path(QStringLiteral("log"))),
                   (QStringList{QStringLiteral(".filler"), QFileInfo(unfinished).fileName()}))
             << "no short run log";

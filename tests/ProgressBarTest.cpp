@@ -70,7 +70,7 @@ struct ShownBar
 
     std::unique_ptr<CountingStyle> style;
     QWidget window;
-    TProgressBar bar{&window};
+    ProgressBar bar{&window};
     QProgressBar twin{&window};
 };
 

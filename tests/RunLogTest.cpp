@@ -50,7 +50,7 @@ TEST_F(RunLogTest, EntryIsTimeStampedAndKeepsItsMessageUnchanged)
 {
     CreateRunLog(Folder());
     TfrmSorvikMain::Log(QStringLiteral("  Start the Transaction. "));
-    ASSERT_EQ(LogList->size(), 1);
+    ASSERT_EQ(LogList->Count(), 1);
     static const QRegularExpression entry(QStringLiteral("^\\[(\\d\\d):\\d\\d:\\d\\d:\\d{3}\\]   Start the Transaction\\. \r\n$"));
     const QString written = QString::fromUtf8(WithoutRoom(ReadAll(LogList->UnfinishedFilePath())));
     const auto match = entry.match(written);
@@ -158,12 +158,12 @@ TEST_F(RunLogTest, SavedFileIsTheEntriesEachEndedByCrLfWithoutBomKeepingAnOlderO
     ASSERT_EQ(WithoutStampBytes(ReadAll(path)), QByteArray("old\r\n"));
     for (const QString &entry : {QStringLiteral("a"), QStringLiteral("b\r\nc"), QStringLiteral("\u00FC")})
         TfrmSorvikMain::Log(entry);
-    EXPECT_EQ(LogList->size(), 3);
+    EXPECT_EQ(LogList->Count(), 3);
     const QString second = Folder() + QStringLiteral("out_2.log");
     EXPECT_EQ(LogList->SaveTo(path), second) << "the name is taken: the next free one";
     EXPECT_EQ(WithoutStampBytes(ReadAll(second)), QByteArray("a\r\nb\r\nc\r\n\xC3\xBC\r\n"));
     EXPECT_EQ(WithoutStampBytes(ReadAll(path)), QByteArray("old\r\n")) << "the older one stays";
-    EXPECT_TRUE(LogList->isEmpty());
+    EXPECT_TRUE(LogList->IsEmpty());
     // What follows the save is a run log of its own.
     TfrmSorvikMain::Log(QStringLiteral("after the save"));
     EXPECT_EQ(WithoutStampBytes(WithoutRoom(ReadAll(LogList->UnfinishedFilePath()))), QByteArray("after the save\r\n"));

@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-TRunLog *LogList = nullptr;
+RunLog *LogList = nullptr;
 
 namespace {
 const QByteArray LineEnd("\r\n");
@@ -26,7 +26,7 @@ void RemoveAbandonedSaves(const QString &folder)
 
 } // namespace
 
-TRunLog::TRunLog(const QString &folder, const QString &quoted)
+RunLog::RunLog(const QString &folder, const QString &quoted)
     : m_readers(quoted.isEmpty() ? Readers() : ReadersOf(quoted)),
       m_unfinished(folder, FallbackFolderName, m_readers, UnfinishedRunLogPrefix,
                    [this](const QString &path, qint64 lost) {
@@ -46,9 +46,9 @@ TRunLog::TRunLog(const QString &folder, const QString &quoted)
 {
 }
 
-TRunLog::~TRunLog() = default;
+RunLog::~RunLog() = default;
 
-void TRunLog::Sweep()
+void RunLog::Sweep()
 {
     // Once a run, at its start, as the backup's leftovers are swept.
     m_swept = true;
@@ -58,14 +58,14 @@ void TRunLog::Sweep()
         RemoveAbandonedSaves(fallback);
 }
 
-void TRunLog::PutOnDisk()
+void RunLog::PutOnDisk()
 {
     m_unfinished.PutOnDisk();
     if (!m_swept && m_unfinished.HasFile())
         Sweep();
 }
 
-void TRunLog::Append(std::initializer_list<QStringView> parts)
+void RunLog::Append(std::initializer_list<QStringView> parts)
 {
     // A repair logs 17 entries for every update: each is encoded straight
     // into the one buffer that is written, CR LF included, the same buffer
@@ -77,14 +77,14 @@ void TRunLog::Append(std::initializer_list<QStringView> parts)
         Sweep();
 }
 
-SystemError TRunLog::WriteEntries(HeldFolder &folder, const QString &name, HeldFolder::Naming naming,
+SystemError RunLog::WriteEntries(HeldFolder &folder, const QString &name, HeldFolder::Naming naming,
                                   const Readers &readers, QString &named)
 {
     return folder.WriteWhole(
         name, naming, readers, [this](QFile &out) { return m_unfinished.CopyTo(out); }, m_unfinished.Size(), named);
 }
 
-QString TRunLog::SaveHere(const QString &path, bool makeFolder)
+QString RunLog::SaveHere(const QString &path, bool makeFolder)
 {
     const auto fail = [&](const SystemError &error) {
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, error.Text()));
@@ -129,7 +129,7 @@ QString TRunLog::SaveHere(const QString &path, bool makeFolder)
     return folder->Path() + named;
 }
 
-bool TRunLog::SaveInFallback()
+bool RunLog::SaveInFallback()
 {
     if (!m_unfinished.OpenFallbackFolder())
         return false;
@@ -147,7 +147,7 @@ bool TRunLog::SaveInFallback()
     return true;
 }
 
-QString TRunLog::SaveTo(const QString &path, bool makeFolder)
+QString RunLog::SaveTo(const QString &path, bool makeFolder)
 {
     QString saved;
     try {
@@ -168,7 +168,7 @@ QString TRunLog::SaveTo(const QString &path, bool makeFolder)
     return saved;
 }
 
-void TRunLog::LeaveUnfinished()
+void RunLog::LeaveUnfinished()
 {
     m_unfinished.LookAt();
     if (m_count > 0 && SaveInFallback()) {
@@ -181,7 +181,7 @@ void TRunLog::LeaveUnfinished()
 void CreateRunLog(const QString &programFolder, const QString &listPath)
 {
     if (!LogList)
-        LogList = new TRunLog(programFolder.isEmpty() ? QString() : RunLogFolder(programFolder), listPath);
+        LogList = new RunLog(programFolder.isEmpty() ? QString() : RunLogFolder(programFolder), listPath);
 }
 
 void PutRunLogOnDisk()
@@ -203,7 +203,7 @@ void SaveRunLog(const QString &programFolder)
 {
     if (!LogList)
         return;
-    if (!LogList->isEmpty()) {
+    if (!LogList->IsEmpty()) {
         LogList->SaveTo(RunLogFolder(programFolder) + RunLogFileName(), true);
     }
     delete LogList;

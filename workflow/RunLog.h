@@ -44,18 +44,18 @@
 // that the only copy is never closed away with its descriptor; only when that
 // fails too are the unfinished files left. Nothing is written when a run log
 // is destroyed; only the room not used goes.
-class TRunLog
+class RunLog
 {
 public:
     // `folder`: where the unfinished file goes; empty: the fallback folder.
     // `quoted`: the file whose contents the entries quote (empty: none).
-    explicit TRunLog(const QString &folder = QString(), const QString &quoted = QString());
-    ~TRunLog();
-    TRunLog(const TRunLog &) = delete;
-    TRunLog &operator=(const TRunLog &) = delete;
+    explicit RunLog(const QString &folder = QString(), const QString &quoted = QString());
+    ~RunLog();
+    RunLog(const RunLog &) = delete;
+    RunLog &operator=(const RunLog &) = delete;
 
-    qsizetype size() const { return m_count; }
-    bool isEmpty() const { return m_count == 0; }
+    qsizetype Count() const { return m_count; }
+    bool IsEmpty() const { return m_count == 0; }
 
     // Writes every entry followed by CR LF to `path`, or where anything has
     // that name already (another run's log, a folder, a link), to the first
@@ -111,7 +111,7 @@ private:
 };
 
 // Absent until start-up creates it; until then appending does nothing.
-extern TRunLog *LogList;
+extern RunLog *LogList;
 
 // Creates the run log of a program whose folder (with its trailing separator)
 // is `programFolder`; its unfinished file goes to that folder's log folder,
@@ -119,7 +119,7 @@ extern TRunLog *LogList;
 // `listPath`: the list its entries quote.
 void CreateRunLog(const QString &programFolder, const QString &listPath = QString());
 
-// TRunLog::PutOnDisk of the run log, if there is one.
+// RunLog::PutOnDisk of the run log, if there is one.
 void PutRunLogOnDisk();
 
 // Adds "[hh:nn:ss:zzz] <message>", or nothing while the run log is absent.

@@ -102,13 +102,13 @@ TfrmSorvikMain::TfrmSorvikMain(QWidget *parent) : QDialog(parent), ui(std::make_
     StartupTimer->setInterval(50);
     connect(StartupTimer, &QTimer::timeout, this, &TfrmSorvikMain::StartupTimerTimer);
 
-    SorvikAppEvents = new TApplicationEvents(this);
+    SorvikAppEvents = new ApplicationEvents(this);
     SorvikAppEvents->setObjectName(QStringLiteral("SorvikAppEvents"));
     SorvikAppEvents->OnException = [this](QObject *sender, const std::exception &error) {
         SorvikAppEventsException(sender, error);
     };
 
-    auto *buttonStyle = new TButtonStyle;
+    auto *buttonStyle = new ButtonStyle;
     buttonStyle->setParent(this);
     ui->btnApplyFix->setStyle(buttonStyle);
     ui->btnClose->setStyle(buttonStyle);
@@ -431,7 +431,7 @@ void TfrmSorvikMain::StartupTimerTimer()
         Log(QStringLiteral("Runing the application."));
         ui->btnApplyFix->setEnabled(true);
         m_takesInput = true;
-        closeIfQuitRequested();
+        CloseIfQuitRequested();
     }
 }
 
@@ -454,7 +454,7 @@ void TfrmSorvikMain::btnApplyFixClick()
     if (m_endedWithTheSession)
         return;
     m_takesInput = true;
-    closeIfQuitRequested();
+    CloseIfQuitRequested();
 }
 
 void TfrmSorvikMain::RemoveListedUpdates()
@@ -562,7 +562,7 @@ void TfrmSorvikMain::EndWithTheSession()
     close();
 }
 
-void TfrmSorvikMain::closeIfQuitRequested()
+void TfrmSorvikMain::CloseIfQuitRequested()
 {
     const int signal = QuitSignals::Pending();
     if (signal == 0 || !m_takesInput || !isVisible() || QApplication::activeModalWidget())

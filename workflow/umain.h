@@ -12,7 +12,7 @@
 #include <memory>
 
 class QTimer;
-class TApplicationEvents;
+class ApplicationEvents;
 class TdmUpdateCacheCleaner;
 struct FileIdentity;
 
@@ -67,7 +67,7 @@ public slots:
     // Ends the run as Close does once one of the quit signals (QuitSignals.h)
     // has arrived and the window takes input: not before the start-up timer
     // has run, nor while a repair runs or a box waits for OK.
-    void closeIfQuitRequested();
+    void CloseIfQuitRequested();
 
 signals:
     // Start-up preparation has opened the connection and is about to test
@@ -144,7 +144,7 @@ private:
 
     std::unique_ptr<Ui::TfrmSorvikMain> ui;
     QTimer *StartupTimer = nullptr;
-    TApplicationEvents *SorvikAppEvents = nullptr;
+    ApplicationEvents *SorvikAppEvents = nullptr;
 
     bool FAllWentWell = false;
     bool FTerminateApplication = true;

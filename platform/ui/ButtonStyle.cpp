@@ -5,16 +5,16 @@
 #include <QStyleOptionButton>
 
 // A style of its own, of the application's kind: a proxy must own its base.
-TButtonStyle::TButtonStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+ButtonStyle::ButtonStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
 
-bool TButtonStyle::TooWide(const QStyleOptionButton &button, const QRect &contents)
+bool ButtonStyle::TooWide(const QStyleOptionButton &button, const QRect &contents)
 {
     QString caption = button.text;
     caption.remove(QLatin1Char('&'));
     return button.fontMetrics.horizontalAdvance(caption) > contents.width();
 }
 
-QRect TButtonStyle::subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const
+QRect ButtonStyle::subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const
 {
     QRect rect = QProxyStyle::subElementRect(element, option, widget);
     const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
@@ -27,7 +27,7 @@ QRect TButtonStyle::subElementRect(SubElement element, const QStyleOption *optio
     return rect;
 }
 
-void TButtonStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+void ButtonStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                                const QWidget *widget) const
 {
     const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);

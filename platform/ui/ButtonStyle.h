@@ -10,10 +10,10 @@ class QStyleOptionButton;
 // Under Wine, GDI's whole-pixel glyph widths make "Repair Update Cache" wider
 // than the padded area of its 118-pixel button, and the style cut its first
 // letter off; a caption that fits is drawn exactly as the style draws it.
-class TButtonStyle : public QProxyStyle
+class ButtonStyle : public QProxyStyle
 {
 public:
-    TButtonStyle();
+    ButtonStyle();
     QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override;
     // The styles draw a button's parts through their own subElementRect,
     // which a proxy does not reach: a caption that needs the wider area is

@@ -1,6 +1,5 @@
 #include "platform/ui/MessageBoxes.h"
 
-#include "platform/TestSeams.h"
 #include "platform/ui/QueuedInput.h"
 #include "platform/ui/ScreenCentre.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 enum class MessageKind { Error, Information };
 
@@ -9,4 +10,9 @@ enum class MessageKind { Error, Information };
 // Keys and clicks made before it was on the screen never answer it
 // (FreshInputOnly).
 void ShowMessage(MessageKind kind, const QString &message);
+
+// For the tests: while set, ShowMessage hands the box to `hook` instead of
+// showing it. The product never sets it.
+using MessageBoxHook = std::function<void(MessageKind kind, const QString &message)>;
+void SetMessageBoxHookForTesting(MessageBoxHook hook);
 

@@ -8,19 +8,19 @@
 
 #include <utility>
 
-QString TProgressBar::text() const
+QString ProgressBar::text() const
 {
     return isTextVisible() ? QProgressBar::text() : QString();
 }
 
 // -1 at the minimum: one step past it the styles already draw the filled
 // part's end, though not a pixel of it is filled yet.
-int TProgressBar::FilledWidth()
+int ProgressBar::FilledWidth()
 {
     return FilledWidthAt(value());
 }
 
-int TProgressBar::FilledWidthAt(int value)
+int ProgressBar::FilledWidthAt(int value)
 {
     if (!m_groove.isValid()) {
         QStyleOptionProgressBar option;
@@ -41,7 +41,7 @@ int TProgressBar::FilledWidthAt(int value)
     return static_cast<int>(length * (qint64(value) - minimum()) / total);
 }
 
-QRect TProgressBar::ChangedStrip(int paintedWidth, int filledWidth) const
+QRect ProgressBar::ChangedStrip(int paintedWidth, int filledWidth) const
 {
     // An empty or a full bar is drawn differently as a whole (no end, or
     // both ends rounded), and a vertical one is not what the window has.
@@ -68,7 +68,7 @@ QRect TProgressBar::ChangedStrip(int paintedWidth, int filledWidth) const
     return QRect(from, 0, to - from, height()).intersected(rect());
 }
 
-bool TProgressBar::FillsFromTheRight() const
+bool ProgressBar::FillsFromTheRight() const
 {
     return (layoutDirection() == Qt::RightToLeft) != invertedAppearance();
 }
@@ -76,14 +76,14 @@ bool TProgressBar::FillsFromTheRight() const
 // The styles that draw the bar from its contents rectangle (Qt's own) end
 // the filled part at the contents' width times the share done, rounded down.
 // Only a width shown to agree with what the style draws is ever relied on.
-int TProgressBar::EndAt(int value) const
+int ProgressBar::EndAt(int value) const
 {
     const qint64 total = qMax(qint64(1), qint64(maximum()) - minimum());
     const int width = static_cast<int>((qint64(qMax(value, minimum())) - minimum()) * m_contents.width() / total);
     return FillsFromTheRight() ? m_contents.right() + 1 - width : m_contents.left() + width;
 }
 
-std::optional<int> TProgressBar::ValueEndingAt(int x) const
+std::optional<int> ProgressBar::ValueEndingAt(int x) const
 {
     const int width = FillsFromTheRight() ? m_contents.right() + 1 - x : x - m_contents.left();
     if (width < 0 || m_contents.width() <= 0)
@@ -97,12 +97,12 @@ std::optional<int> TProgressBar::ValueEndingAt(int x) const
 
 // How far either side of the end the picture was shown to hold: wider than
 // a strip of a step of one pixel.
-int TProgressBar::LookReach() const
+int ProgressBar::LookReach() const
 {
     return 2 * (m_chunkWidth + 3);
 }
 
-bool TProgressBar::LookKey::operator==(const LookKey &other) const
+bool ProgressBar::LookKey::operator==(const LookKey &other) const
 {
     return rect == other.rect && state == other.state && direction == other.direction && palette == other.palette &&
            colorGroup == other.colorGroup && inverted == other.inverted && textVisible == other.textVisible &&
@@ -110,7 +110,7 @@ bool TProgressBar::LookKey::operator==(const LookKey &other) const
            style == other.style;
 }
 
-TProgressBar::LookKey TProgressBar::CurrentLookKey() const
+ProgressBar::LookKey ProgressBar::CurrentLookKey() const
 {
     QStyleOptionProgressBar option;
     initStyleOption(&option);
@@ -129,7 +129,7 @@ TProgressBar::LookKey TProgressBar::CurrentLookKey() const
 
 // The bar at `value` as a whole paint draws it: the window's background
 // under it (as QWidget::grab paints a child), then the style.
-QImage TProgressBar::DrawnAt(int value) const
+QImage ProgressBar::DrawnAt(int value) const
 {
     QStyleOptionProgressBar option;
     initStyleOption(&option);
@@ -137,14 +137,14 @@ QImage TProgressBar::DrawnAt(int value) const
     QImage image(size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
-        QStylePainter painter(&image, const_cast<TProgressBar *>(this));
+        QStylePainter painter(&image, const_cast<ProgressBar *>(this));
         painter.fillRect(image.rect(), palette().brush(QPalette::Window));
         painter.drawControl(QStyle::CE_ProgressBar, option);
     }
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-bool TProgressBar::LookHolds()
+bool ProgressBar::LookHolds()
 {
     FilledWidth();
     const LookKey key = CurrentLookKey();
@@ -187,7 +187,7 @@ bool TProgressBar::LookHolds()
     return true;
 }
 
-std::optional<QRect> TProgressBar::LookSource(const QRect &strip)
+std::optional<QRect> ProgressBar::LookSource(const QRect &strip)
 {
     if (strip == rect() || !LookHolds())
         return std::nullopt;
@@ -205,7 +205,7 @@ std::optional<QRect> TProgressBar::LookSource(const QRect &strip)
     return strip.translated(EndAt(m_lookValue) - end, 0);
 }
 
-void TProgressBar::SetValueShown(int value)
+void ProgressBar::SetValueShown(int value)
 {
     // Its two ends are taken at once: a full bar is drawn differently, and
     // whoever waits for the end reads the value.
@@ -235,19 +235,19 @@ void TProgressBar::SetValueShown(int value)
     }
 }
 
-int TProgressBar::Reached() const
+int ProgressBar::Reached() const
 {
     return m_reached && value() == m_reachedOver ? *m_reached : value();
 }
 
-void TProgressBar::TakeReached()
+void ProgressBar::TakeReached()
 {
     const int reached = Reached();
     m_reached.reset();
     setValue(reached);
 }
 
-void TProgressBar::paintEvent(QPaintEvent *event)
+void ProgressBar::paintEvent(QPaintEvent *event)
 {
     // Only our own strip: any other paint (an exposure, Qt's own repaint, a
     // grab) is the style's.
@@ -261,13 +261,13 @@ void TProgressBar::paintEvent(QPaintEvent *event)
     m_paintedWidth = FilledWidth();
 }
 
-void TProgressBar::resizeEvent(QResizeEvent *event)
+void ProgressBar::resizeEvent(QResizeEvent *event)
 {
     m_groove = QRect();
     QProgressBar::resizeEvent(event);
 }
 
-void TProgressBar::changeEvent(QEvent *event)
+void ProgressBar::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::StyleChange)
         m_groove = QRect();

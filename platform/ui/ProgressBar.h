@@ -33,7 +33,7 @@
 //   check, the value's accessibility event. So a step that leaves the filled
 //   width as it is is only remembered (Reached), and the bar takes it with
 //   the next step that moves the width, or with TakeReached.
-class TProgressBar : public QProgressBar
+class ProgressBar : public QProgressBar
 {
 public:
     using QProgressBar::QProgressBar;

@@ -11,13 +11,13 @@
 #include <cstdio>
 #include <stdexcept>
 
-TApplicationEvents::TApplicationEvents(QObject *owner) : QObject(owner)
+ApplicationEvents::ApplicationEvents(QObject *owner) : QObject(owner)
 {
     if (auto *app = SorvikApplication::Instance())
         app->m_events.push_back(this);
 }
 
-TApplicationEvents::~TApplicationEvents()
+ApplicationEvents::~ApplicationEvents()
 {
     if (auto *app = SorvikApplication::Instance())
         app->m_events.erase(std::remove(app->m_events.begin(), app->m_events.end(), this), app->m_events.end());
@@ -127,7 +127,7 @@ void SorvikApplication::Guarded(QObject *sender, const std::function<void()> &wo
 void SorvikApplication::HandleException(QObject *sender, const std::exception &error)
 {
     SorvikApplication *app = Instance();
-    TApplicationEvents *events = app && !app->m_events.empty() ? app->m_events.back() : nullptr;
+    ApplicationEvents *events = app && !app->m_events.empty() ? app->m_events.back() : nullptr;
     if (events && events->OnException) {
         // The handler must not throw either: there is nobody left to catch it.
         try {

@@ -8,12 +8,12 @@
 
 // Receives every error that escapes an event of the application. The newest
 // one alive gets them; without one, errors are written to standard error.
-class TApplicationEvents : public QObject
+class ApplicationEvents : public QObject
 {
     Q_OBJECT
 public:
-    explicit TApplicationEvents(QObject *owner);
-    ~TApplicationEvents() override;
+    explicit ApplicationEvents(QObject *owner);
+    ~ApplicationEvents() override;
 
     std::function<void(QObject *sender, const std::exception &error)> OnException;
 };
@@ -48,7 +48,7 @@ public:
     void ResetTerminationForTesting() { m_terminated = false; }
 
 private:
-    friend class TApplicationEvents;
-    std::vector<TApplicationEvents *> m_events;
+    friend class ApplicationEvents;
+    std::vector<ApplicationEvents *> m_events;
     bool m_terminated = false;
 };
