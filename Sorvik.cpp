@@ -3,11 +3,9 @@
 #include "platform/system/QuitSignals.h"
 #include "platform/system/SessionEnd.h"
 #include "platform/ui/SorvikApplication.h"
-#include "workflow/RunLog.h"
 #include "workflow/umain.h"
 
 #include <cstdio>
-#include <utility>
 
 int main(int argc, char *argv[])
 {
@@ -34,23 +32,14 @@ int main(int argc, char *argv[])
 
     auto *window = new TfrmSorvikMain;
     QObject::connect(&quitSignals, &QuitSignals::Received, window, &TfrmSorvikMain::CloseIfQuitRequested);
-    // The run's end: the window's, once, then a run log whose save failed
-    // (the failure recorded in it) is left unfinished where it stands. The
-    // session may end while the window's end is under way (the box of a
-    // failed save waits): the entries logged since are then left there too.
-    bool finishing = false;
-    const auto finish = [window, &finishing] {
-        if (!std::exchange(finishing, true))
-            window->Finish();
-        LeaveRunLogUnfinished();
-    };
     // Windows may end the process once the end of the session is answered:
-    // the run's end is done before that answer, and then every loop left,
-    // a box's included.
+    // the run's end is done before that answer (the session may end while
+    // it is under way, at the box of a failed save: the entries logged since
+    // are left with the rest), and then every loop left, a box's included.
     OnSessionEnd([window] { return window->RepairUnderWay(); },
-                 [window, finish] {
+                 [window] {
                      window->EndWithTheSession();
-                     finish();
+                     window->EndRun();
                      QCoreApplication::exit(0);
                  });
     // An error here goes to the application-wide handler; the window is shown all the same.
@@ -61,7 +50,7 @@ int main(int argc, char *argv[])
         app.exec();
     }
 
-    finish();
+    window->EndRun();
     delete window;
     // Whatever the outcome of the run, the program ends with 0.
     return 0;

@@ -139,6 +139,11 @@ void TfrmSorvikMain::Finish()
     SorvikApplication::Guarded(this, [this] { FormDestroy(); });
 }
 
+void TfrmSorvikMain::EndRun()
+{
+    m_ending.End([this] { Finish(); });
+}
+
 void TfrmSorvikMain::Log(const QString &AMessage)
 {
     AppendToRunLog(AMessage);
@@ -430,20 +435,18 @@ void TfrmSorvikMain::StartupTimerTimer()
     } else {
         Log(QStringLiteral("Runing the application."));
         ui->btnApplyFix->setEnabled(true);
-        m_takesInput = true;
+        m_ending.TakesInput();
         CloseIfQuitRequested();
     }
 }
 
 void TfrmSorvikMain::btnApplyFixClick()
 {
-    m_repairUnderWay = true;
-    m_nextUpdate = 1;
+    m_ending.RepairStarts();
     SessionWaitsFor(this, QStringLiteral("Repairing the Vestrel update cache"));
     ui->btnApplyFix->setEnabled(false);
     // Drawn disabled now: the run keeps the message loop busy until its box.
     ui->btnApplyFix->repaint();
-    m_takesInput = false;
     try {
         FAllWentWell = true;
         RemoveListedUpdates();
@@ -451,9 +454,9 @@ void TfrmSorvikMain::btnApplyFixClick()
     } catch (const std::exception &E) {
         ReportRepairFailure(E);
     }
-    if (m_endedWithTheSession)
+    if (m_ending.SessionEnded())
         return;
-    m_takesInput = true;
+    m_ending.TakesInput();
     CloseIfQuitRequested();
 }
 
@@ -466,11 +469,9 @@ void TfrmSorvikMain::RemoveListedUpdates()
 
 void TfrmSorvikMain::RemoveListedUpdate(int n, const QString &id)
 {
-    // Where the run stands should the session end in the next line.
-    m_nextUpdate = n;
     // Asked to end: stop between two updates, with every step so far
     // committed and no update partly removed.
-    if (const int signal = QuitSignals::Pending())
+    if (const int signal = m_ending.StopBeforeUpdate(n))
         throw EQuitRequested(StoppedAt(signal, QStringLiteral(" before"), n, id) + QLatin1Char('.'));
     // A screen reader hears the bar move, and can read the window, while the
     // run goes on: it is answered here, as the session is above.
@@ -500,14 +501,14 @@ void TfrmSorvikMain::ReportRepaired()
     if (ui->ProgressBar1->value() < ui->ProgressBar1->maximum())
         ui->ProgressBar1->setValue(ui->ProgressBar1->maximum());
     ShowOutcome(MessageKind::Information, RepairedMessage);
-    if (!m_endedWithTheSession)
+    if (!m_ending.SessionEnded())
         Log(QStringLiteral("Done."));
 }
 
 void TfrmSorvikMain::ReportRepairFailure(const std::exception &E)
 {
     // A run that ended with the session recorded its stop there.
-    if (m_endedWithTheSession)
+    if (m_ending.SessionEnded())
         return;
     RecordRepairFailure(E);
     EndRepair();
@@ -525,7 +526,7 @@ void TfrmSorvikMain::EndRepair()
 {
     // The box and whoever looks after the run read the steps done.
     ui->ProgressBar1->TakeReached();
-    m_repairUnderWay = false;
+    m_ending.RepairStops();
     SessionWaitsNoLonger();
 }
 
@@ -535,43 +536,39 @@ void TfrmSorvikMain::ShowOutcome(MessageKind kind, const QString &message)
     // for the window, not for a box nobody has read yet. (Dropping it takes
     // in the session's messages too: it may have ended meanwhile.)
     DropQueuedInput();
-    if (!m_endedWithTheSession)
+    if (!m_ending.SessionEnded())
         ShowMessage(kind, message);
 }
 
 void TfrmSorvikMain::EndWithTheSession()
 {
-    m_endedWithTheSession = true;
     // Closed already (Close, Esc, the close box, a quit signal): the run's
     // end is under way or done, and nothing closes it again; what it has
     // logged ends the log.
-    if (m_closed)
+    if (!m_ending.SessionEnds())
         return;
     const int signal = QuitSignals::Pending();
-    if (m_repairUnderWay) {
+    if (m_ending.RepairUnderWay()) {
         // A run takes the session's messages in only before an update
         // (RemoveListedUpdate): it stops there, as on a quit signal.
-        const QString &id = FUpdateIdList->at(m_nextUpdate - 1);
-        RecordRepairFailure(EQuitRequested(StoppedAt(signal, QStringLiteral(" before"), m_nextUpdate, id) +
-                                           QLatin1Char('.')));
+        const int n = m_ending.NextUpdate();
+        const QString &id = FUpdateIdList->at(n - 1);
+        RecordRepairFailure(EQuitRequested(StoppedAt(signal, QStringLiteral(" before"), n, id) + QLatin1Char('.')));
         EndRepair();
     }
     if (auto *app = SorvikApplication::Instance(); !app || !app->Terminated())
         Log(QStringLiteral("Closing the application on ") + QuitSignals::Name(signal) + QStringLiteral("."));
-    m_takesInput = false;
     close();
 }
 
 void TfrmSorvikMain::CloseIfQuitRequested()
 {
-    const int signal = QuitSignals::Pending();
-    if (signal == 0 || !m_takesInput || !isVisible() || QApplication::activeModalWidget())
-        return;
-    if (auto *app = SorvikApplication::Instance(); app && app->Terminated())
-        return;
-    m_takesInput = false;
-    Log(QStringLiteral("Closing the application on ") + QuitSignals::Name(signal) + QStringLiteral("."));
-    close();
+    auto *app = SorvikApplication::Instance();
+    const bool atRest = isVisible() && !QApplication::activeModalWidget() && !(app && app->Terminated());
+    if (const int signal = m_ending.CloseOnQuitSignal(atRest)) {
+        Log(QStringLiteral("Closing the application on ") + QuitSignals::Name(signal) + QStringLiteral("."));
+        close();
+    }
 }
 
 void TfrmSorvikMain::btnCloseClick()
@@ -617,7 +614,7 @@ void TfrmSorvikMain::SorvikAppEventsException(QObject *Sender, const std::except
     // Nobody is left to read a box, and Windows may end the process as soon
     // as the end of the session is answered, which a box would hold up: the
     // entry is all, and the run's end saves it.
-    if (m_endedWithTheSession)
+    if (m_ending.SessionEnded())
         return;
     ShowMessage(MessageKind::Error, message);
     auto *app = SorvikApplication::Instance();
@@ -643,7 +640,7 @@ void TfrmSorvikMain::showEvent(QShowEvent *event)
 
 void TfrmSorvikMain::closeEvent(QCloseEvent *event)
 {
-    m_closed = true;
+    m_ending.Closed();
     SorvikApplication::Guarded(this, [this] { FormClose(); });
     event->accept();
 }

@@ -3,6 +3,7 @@
 #include "platform/system/FolderLock.h"
 #include "platform/system/InstanceGuard.h"
 #include "platform/ui/MessageBoxes.h"
+#include "workflow/RunEnding.h"
 
 #include <QDialog>
 #include <QHash>
@@ -37,6 +38,9 @@ public:
     // stays as it is, to be shown or freed all the same.
     void Start();
     void Finish();
+    // The run's end (RunEnding::End): Finish once, whoever asks first, then
+    // the run log that a failed save left is left where it stands.
+    void EndRun();
 
     // Appends one time-stamped entry to the run log; does nothing before the
     // run log exists. Needs no window.
@@ -52,7 +56,7 @@ public:
     GuardHandle AppMutex() const { return FAppMutex; }
     const QStringList *UpdateIdList() const { return FUpdateIdList.get(); }
     // From Repair's press until the run has stopped, before its box opens.
-    bool RepairUnderWay() const { return m_repairUnderWay; }
+    bool RepairUnderWay() const { return m_ending.RepairUnderWay(); }
 
     // The session ends, and the process may be ended as soon as this and the
     // run's end (Finish) have returned: a repair under way stops before its
@@ -158,14 +162,8 @@ private:
     // Lines of the list that are refused at their turn (by 1-based number),
     // with the entry that says why: cut by a NUL, or read two ways.
     QHash<qsizetype, QString> m_refusedLines;
-    // Ready or repaired, with no handler of ours running: what Close and a quit signal need.
-    bool m_takesInput = false;
-    bool m_repairUnderWay = false;
-    // The update the run takes next, counted from 1.
-    int m_nextUpdate = 0;
-    bool m_endedWithTheSession = false;
-    // Closed once: by the person, a quit signal or the end of the session.
-    bool m_closed = false;
+    // Where the run's end stands: quit signals, the session, Close.
+    RunEnding m_ending;
 };
 
 // Unit-level state of the run, shared by the window and the database module.

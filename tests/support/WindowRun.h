@@ -38,7 +38,7 @@ struct WindowRun
             // Whatever the teardown meets after the test is the test's no
             // more: no box for it.
             MessageBoxSeam quiet([](MessageKind, const QString &) {});
-            Window->Finish();
+            Window->EndRun();
         }
         Window.reset();
         LeaveRunLogUnfinished();
