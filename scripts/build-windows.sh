@@ -7,17 +7,34 @@
 # Each is one static program file: nothing goes beside it but the client
 # library. The x86 build is then packed for users (scripts/windows/package.sh):
 #   dist/Sorvik-<version>-windows-x86.zip
-# with beside it the corresponding source and SHA256SUMS (see package.sh).
+# with beside it the corresponding source and SHA256SUMS.txt (see package.sh).
 # SORVIK_WIN_BUILDS puts the build folders elsewhere (default: the repo).
 # A vendor with a code-signing certificate signs both programs (Authenticode)
 # before the zip is made: SORVIK_SIGN_PKCS12 names the PKCS#12 file, and
 # SORVIK_SIGN_PASSWORD_FILE the file holding its password (when it has one);
-# SORVIK_SIGN_TIMESTAMP_URL, when set, is the time-stamp server to ask.
+# SORVIK_SIGN_TIMESTAMP_URL the time-stamp server to ask. A signature
+# without a time stamp stops being valid when the certificate expires, so
+# signing without a server stops the build, unless SORVIK_SIGN_NO_TIMESTAMP=1
+# says that this is meant (a test's throwaway certificate, no network).
 # Unsigned builds are the same bytes from the same sources; signed ones are
 # not (the signature holds the time of signing).
 #   usage: build-windows.sh [x64] [x86]        (default: both, x64 first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# Settings that would stop the build are checked before anything is installed or built.
+signing=${SORVIK_SIGN_PKCS12:-}
+if [ -n "$signing" ]; then
+  [ -f "$signing" ] || { echo "SORVIK_SIGN_PKCS12: no file $signing" >&2; exit 1; }
+  password=${SORVIK_SIGN_PASSWORD_FILE:-}
+  [ -z "$password" ] || [ -f "$password" ] || { echo "SORVIK_SIGN_PASSWORD_FILE: no file $password" >&2; exit 1; }
+  if [ -z "${SORVIK_SIGN_TIMESTAMP_URL:-}" ] && [ "${SORVIK_SIGN_NO_TIMESTAMP:-}" != 1 ]; then
+    echo "SORVIK_SIGN_PKCS12 is set but SORVIK_SIGN_TIMESTAMP_URL is not: a signature without a time stamp" >&2
+    echo "stops being valid when the certificate expires. Name the certificate authority's time-stamp" >&2
+    echo "server in SORVIK_SIGN_TIMESTAMP_URL, or set SORVIK_SIGN_NO_TIMESTAMP=1 to sign without one." >&2
+    exit 1
+  fi
+fi
 bash scripts/windows/install-deps.sh
 # Fixed times wherever a tool would take the clock's: the same sources give
 # the same files.
@@ -25,12 +42,6 @@ export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/n
 builds=${SORVIK_WIN_BUILDS:-$PWD}
 version=$(bash scripts/version.sh)
 
-signing=${SORVIK_SIGN_PKCS12:-}
-if [ -n "$signing" ]; then
-  [ -f "$signing" ] || { echo "SORVIK_SIGN_PKCS12: no file $signing" >&2; exit 1; }
-  password=${SORVIK_SIGN_PASSWORD_FILE:-}
-  [ -z "$password" ] || [ -f "$password" ] || { echo "SORVIK_SIGN_PASSWORD_FILE: no file $password" >&2; exit 1; }
-fi
 # sign PROGRAM : signs it in place. The signed file is marked, so that the
 # next build links the program anew: the linker would otherwise find it up to
 # date, and an unsigned build would ship the old signature.
@@ -42,7 +53,11 @@ sign() {
   osslsigncode "${args[@]}" -in "$exe" -out "$exe.signing" >/dev/null
   touch "$exe.signed"
   mv "$exe.signing" "$exe"
-  echo "$exe: signed with $signing${SORVIK_SIGN_TIMESTAMP_URL:+, time-stamped by $SORVIK_SIGN_TIMESTAMP_URL}"
+  if [ -n "${SORVIK_SIGN_TIMESTAMP_URL:-}" ]; then
+    echo "$exe: signed with $signing, time-stamped by $SORVIK_SIGN_TIMESTAMP_URL"
+  else
+    echo "$exe: signed with $signing without a time stamp (SORVIK_SIGN_NO_TIMESTAMP=1): valid only until the certificate expires"
+  fi
 }
 
 targets=("$@")
@@ -70,6 +85,11 @@ for target in "${targets[@]}"; do
   grep -q "file format $format" <<<"$headers" || { echo "$exe is not a $format program" >&2; exit 1; }
   grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" ||
     { echo "$exe is not a window program (it would open a console)" >&2; exit 1; }
+  # Without it, a Remote Desktop host gives the program the per-user
+  # compatibility redirections meant for old programs (of the Windows folder,
+  # the registry, INI files).
+  grep -q 'TERMINAL_SERVICE_AWARE' <<<"$headers" ||
+    { echo "$exe is not marked terminal-server aware (--tsaware)" >&2; exit 1; }
   # Only the system's own DLLs may be imported: a MinGW runtime or Qt DLL here
   # would be missing beside the program on the user's machine.
   imports=$(sed -n 's/^\tDLL Name: //p' <<<"$headers")

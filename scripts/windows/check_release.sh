@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails unless DIST holds the whole release that scripts/windows/package.sh
 # makes from the commit checked out in REPO, and nothing else:
-#   - SHA256SUMS, in CR LF lines, naming every other file there and no
+#   - SHA256SUMS.txt, in CR LF lines, naming every other file there and no
 #     other, each sum right;
 #   - the zip, whose SHA256SUMS.txt holds for what the zip holds, every text
 #     in it named .txt and in CR LF lines;
@@ -16,14 +16,14 @@ version=$(bash "$repo/scripts/version.sh")
 fail() { echo "release in $dist: $*" >&2; exit 1; }
 crlf_only() { ! grep -qv $'\r$' "$1"; }
 
-sums=$dist/SHA256SUMS
-[ -f "$sums" ] || fail "no SHA256SUMS"
-crlf_only "$sums" || fail "SHA256SUMS has lines without CR LF"
+sums=$dist/SHA256SUMS.txt
+[ -f "$sums" ] || fail "no SHA256SUMS.txt"
+crlf_only "$sums" || fail "SHA256SUMS.txt has lines without CR LF"
 listed=$(sed 's/\r$//; s/^[0-9a-f]\{64\}  //' "$sums" | LC_ALL=C sort)
-present=$(cd "$dist" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort)
-[ "$listed" = "$present" ] || fail "SHA256SUMS does not list exactly the files there:
+present=$(cd "$dist" && find . -type f ! -name SHA256SUMS.txt | sed 's|^\./||' | LC_ALL=C sort)
+[ "$listed" = "$present" ] || fail "SHA256SUMS.txt does not list exactly the files there:
 $(diff <(echo "$listed") <(echo "$present") || true)"
-(cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "a sum in SHA256SUMS does not hold"
+(cd "$dist" && sha256sum --quiet -c SHA256SUMS.txt) || fail "a sum in SHA256SUMS.txt does not hold"
 
 zip=Sorvik-$version-windows-x86.zip source=Sorvik-$version-source.tar.gz build=Sorvik-$version-build.txt
 for name in "$zip" "$source" "$build"; do
@@ -67,7 +67,7 @@ grep -q -- '-DFEATURE_' "$dist/$build" && grep -q '^Compiler: ' "$dist/$build" |
   fail "$build holds no configure options or no compiler version"
 
 # NOTICE.txt tells where the source is: it names each of those files.
-for name in "$source" "$build" "$dscs" $(cut -d' ' -f3 <<<"$qt_parts") SHA256SUMS; do
+for name in "$source" "$build" "$dscs" $(cut -d' ' -f3 <<<"$qt_parts") SHA256SUMS.txt; do
   grep -qF "$name" "$inside/zip/NOTICE.txt" || fail "NOTICE.txt does not name $name"
 done
-echo "release in $dist: $(wc -l <<<"$present") files and SHA256SUMS, every sum right"
+echo "release in $dist: $(wc -l <<<"$present") files and SHA256SUMS.txt, every sum right"

@@ -8,7 +8,8 @@
 #       Sorvik-<version>-source.tar.gz     this tree at its commit (git archive)
 #       qt6-base_<...>.dsc, .orig.tar.xz, .debian.tar.xz   Qt's source as built
 #       Sorvik-<version>-build.txt         Qt's configure options, the tools' versions
-#   SHA256SUMS                         every file above, in CR LF lines.
+#   SHA256SUMS.txt                     every file above, in CR LF lines (the
+#       same name as the zip's own: a .txt that Windows opens).
 # The same program file and commit give the same files, byte for byte: the
 # zip's entries are sorted and carry one fixed time (SOURCE_DATE_EPOCH, else
 # the last commit's), mode and owner; git archive stamps the commit's time.
@@ -117,13 +118,13 @@ else
 fi
 git -C "$root" archive --format=tar --prefix="Sorvik-$version/" "$commit" | gzip -9n >"$stage/dist/$source_name"
 xargs -d '\n' cp -t "$stage/dist/" <<<"$qt_paths"
-sums "$stage/dist" "$stage/SHA256SUMS"
-mv "$stage/SHA256SUMS" "$stage/dist/"
+sums "$stage/dist" "$stage/SHA256SUMS.txt"
+mv "$stage/SHA256SUMS.txt" "$stage/dist/"
 
 mkdir -p "$dist"
-(cd "$dist" && rm -f Sorvik-*-windows-x86.zip Sorvik-*-source.tar.gz Sorvik-*-build.txt qt6-base_* SHA256SUMS)
+(cd "$dist" && rm -f Sorvik-*-windows-x86.zip Sorvik-*-source.tar.gz Sorvik-*-build.txt qt6-base_* SHA256SUMS SHA256SUMS.txt)
 # The sums last: whoever looks while this runs never finds sums without their files.
-for name in $(cd "$stage/dist" && ls | grep -vx SHA256SUMS) SHA256SUMS; do
+for name in $(cd "$stage/dist" && ls | grep -vx SHA256SUMS.txt) SHA256SUMS.txt; do
   mv "$stage/dist/$name" "$dist/$name"
 done
 echo "$dist/$zip_name"
