@@ -7,6 +7,11 @@
 # Each is one static program file: nothing goes beside it but the client
 # library. The x86 build is then packed for users (scripts/windows/package.sh):
 #   dist/Sorvik-<version>-windows-x86.zip
+# <version> is scripts/version.sh's: MAJOR.MINOR.BUILD, the build number
+# counted from the history, so every commit has its own. A release is made
+# with SORVIK_RELEASE=1: it then needs a clean tree and an entry for its
+# version in CHANGES.txt (see package.sh); any other build is a test build,
+# and says so in its texts. Tagging the release is the release step's.
 # with beside it the corresponding source and SHA256SUMS.txt (see package.sh).
 # SORVIK_WIN_BUILDS puts the build folders elsewhere (default: the repo).
 # A vendor with a code-signing certificate signs both programs (Authenticode)
@@ -40,7 +45,12 @@ bash scripts/windows/install-deps.sh
 # the same files.
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 315532800)}
 builds=${SORVIK_WIN_BUILDS:-$PWD}
+# The version and commit of this build (scripts/version.sh), in the version
+# resource, the release's names and its texts.
 version=$(bash scripts/version.sh)
+build_number=$(bash scripts/version.sh --build)
+commit=$(bash scripts/version.sh --commit)
+echo "Sorvik $version, commit $commit"
 
 # sign PROGRAM : signs it in place. The signed file is marked, so that the
 # next build links the program anew: the linker would otherwise find it up to
@@ -75,7 +85,8 @@ for target in "${targets[@]}"; do
 
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/scripts/windows/mingw-$arch.cmake" >/dev/null
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/scripts/windows/mingw-$arch.cmake" \
+    -DSORVIK_BUILD_NUMBER="$build_number" -DSORVIK_COMMIT="$commit" >/dev/null
   exe=$dir/Sorvik.exe
   if [ -e "$exe.signed" ]; then rm -f "$exe" "$exe.signed"; fi
   cmake --build "$dir" -j2
@@ -103,7 +114,7 @@ for target in "${targets[@]}"; do
   if strings -el "$exe" | grep /usr/share/wine/fonts >/dev/null; then
     echo "$exe holds the Unix font fallback's path" >&2; exit 1
   fi
-  /usr/bin/python3 scripts/windows/check_resources.py "$exe" "$version"
+  /usr/bin/python3 scripts/windows/check_resources.py "$exe" "$version" "$commit"
   [ -z "$signing" ] || sign "$exe"
   if [ "$target" = x86 ]; then
     zip=$(bash scripts/windows/package.sh "$exe" "$builds/dist")
