@@ -10,6 +10,9 @@
 # instead of building when its inputs are exactly today's. Packs are looked
 # for in SORVIK_QT_PACKS (a folder), else in ../shared/cache beside the repo,
 # else in /work/shared/cache, where these machines keep them.
+# SORVIK_QT_SOURCE names a folder holding Qt's source package as the release
+# publishes it (the .dsc and its files): it is unpacked from there instead of
+# being fetched from the archive.
 set -euo pipefail
 arch=${1:?usage: build-qt.sh i686|x86_64}
 case "$arch" in i686|x86_64) ;; *) echo "unknown architecture: $arch" >&2; exit 2 ;; esac
@@ -98,7 +101,14 @@ if [ ! -f "$src/.extracted" ]; then
   if [ -z "$debian_version" ]; then
     echo "no qt6-base $version source package: is a deb-src entry configured?" >&2; exit 1
   fi
-  (cd "$cache/src" && apt-get source -qq "qt6-base=$debian_version" >&2)
+  if [ -n "${SORVIK_QT_SOURCE:-}" ]; then
+    dsc=$SORVIK_QT_SOURCE/qt6-base_${debian_version#*:}.dsc
+    [ -f "$dsc" ] || { echo "SORVIK_QT_SOURCE: no $dsc" >&2; exit 1; }
+    # dpkg-source checks each file against the .dsc's sums as it unpacks.
+    (cd "$cache/src" && dpkg-source -x "$dsc" >&2)
+  else
+    (cd "$cache/src" && apt-get source -qq "qt6-base=$debian_version" >&2)
+  fi
   src_dir=$(find "$cache/src" -maxdepth 1 -type d -name "qt6-base-*" | head -n1)
   [ "$src_dir" = "$src" ] || mv "$src_dir" "$src"
   touch "$src/.extracted"
@@ -112,7 +122,11 @@ work="$cache/build/qt-$arch-$key"
 rm -rf "$prefix"
 mkdir -p "$work"
 toolchain="$here/mingw-$arch.cmake"
+# Without SOURCE_DATE_EPOCH (scripts/build-windows.sh sets it for Sorvik):
+# Qt's own resources would carry it as their files' times, where the packed
+# builds, made without it, carry none, and the same inputs would give other bytes.
 {
+  unset SOURCE_DATE_EPOCH
   cmake -S "$src" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \

@@ -131,18 +131,26 @@ PY
 # The tree at its commit; uncommitted changes to tracked files go in too
 # (git stash create makes a commit of them without touching the tree), so
 # that the source always matches the program it comes with.
-git -C "$root" rev-parse --git-dir >/dev/null 2>&1 ||
-  { echo "$root is no git checkout: no source archive can be made of it" >&2; exit 1; }
-tree=$(git -C "$root" stash create)
-if [ -n "$tree" ]; then
-  echo "warning: uncommitted changes: the source archive holds them, and its time is now" >&2
+if [ "$(git -C "$root" rev-parse --show-toplevel 2>/dev/null)" = "$root" ]; then
+  tree=$(git -C "$root" stash create)
+  if [ -n "$tree" ]; then
+    echo "warning: uncommitted changes: the source archive holds them, and its time is now" >&2
+  else
+    tree=$(git -C "$root" rev-parse HEAD)
+  fi
+  # BUILD: what scripts/version.sh reads in a tree that is no git checkout.
+  printf 'build %s\ncommit %s\n' "$build_number" "$commit" >"$stage/BUILD"
+  git -C "$root" archive --format=tar --prefix="Sorvik-$version/" --add-file="$stage/BUILD" "$tree" |
+    gzip -9n >"$stage/dist/$source_name"
 else
-  tree=$(git -C "$root" rev-parse HEAD)
+  # A tree unpacked from a release's source archive (NOTICE.txt's steps):
+  # that archive is the source, as it was published; SORVIK_SOURCE_ARCHIVE
+  # names it, else it is looked for beside the tree.
+  archive=${SORVIK_SOURCE_ARCHIVE:-$root/../$source_name}
+  [ -f "$archive" ] && [ "$(tar -xzOf "$archive" "Sorvik-$version/BUILD" 2>/dev/null)" = "$(cat "$root/BUILD")" ] ||
+    { echo "$root is no git checkout, and $archive is not the source archive it was unpacked from (set SORVIK_SOURCE_ARCHIVE)" >&2; exit 1; }
+  cp "$archive" "$stage/dist/$source_name"
 fi
-# BUILD: what scripts/version.sh reads in a tree that is no git checkout.
-printf 'build %s\ncommit %s\n' "$build_number" "$commit" >"$stage/BUILD"
-git -C "$root" archive --format=tar --prefix="Sorvik-$version/" --add-file="$stage/BUILD" "$tree" |
-  gzip -9n >"$stage/dist/$source_name"
 xargs -d '\n' cp -t "$stage/dist/" <<<"$qt_paths"
 sums "$stage/dist" "$stage/SHA256SUMS.txt"
 mv "$stage/SHA256SUMS.txt" "$stage/dist/"
