@@ -34,7 +34,11 @@ options=(
   -DFEATURE_graphicsview=OFF -DFEATURE_textodfwriter=OFF
   -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
 )
-key=$(printf '%s\n' "$version" "$arch" "${options[@]}" | sha256sum | cut -c1-12)
+# What this script does to a build beyond those options (below: no
+# SOURCE_DATE_EPOCH, the MIME database's time stamp zeroed). A change to it
+# changes the build's bytes, so it is part of the key, as the options are.
+recipe=2
+key=$(printf '%s\n' "$version" "$arch" "${options[@]}" "recipe $recipe" | sha256sum | cut -c1-12)
 prefix="$cache/qt-$version-$arch-mingw-static-$key"
 
 # What a build is made from, written one way, so that a pack's text can be
@@ -48,6 +52,7 @@ inputs() {
   printf 'qt6-base source: %s\n' "$(source_version)"
   printf 'compiler: %s %s\n' "$compiler" "$(dpkg-query -W -f='${Version}' "$compiler" 2>/dev/null)"
   printf 'toolchain: %s\n' "$(sha256sum <"$here/mingw-$arch.cmake" | cut -d' ' -f1)"
+  printf 'recipe: %s\n' "$recipe"
   printf 'options:\n'
   printf '%s\n' "${options[@]}"
 }
@@ -131,6 +136,16 @@ toolchain="$here/mingw-$arch.cmake"
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     "${options[@]}"
+  # The configure step packs Qt's MIME database into a gzip stream that
+  # holds the time it ran (CMake's file(ARCHIVE_CREATE) writes it): zeroed,
+  # as gzip -n leaves it, or the same inputs would give another library
+  # every time, and a recipient's relink other bytes than the release's.
+  mime=$work/src/corelib/.rcc/qmimeprovider_database.cpp
+  if [ -f "$mime" ]; then
+    sed -i -E '0,/0x1f, 0x8b, 0x08, 0x([0-9a-f]{2}), 0x[0-9a-f]{2}, 0x[0-9a-f]{2}, 0x[0-9a-f]{2}, 0x[0-9a-f]{2},/s//0x1f, 0x8b, 0x08, 0x\1, 0x00, 0x00, 0x00, 0x00,/' "$mime"
+    grep -qE '0x1f, 0x8b, 0x08, 0x[0-9a-f]{2}, 0x00, 0x00, 0x00, 0x00,' "$mime" ||
+      { echo "$mime: no gzip header whose time could be zeroed" >&2; exit 1; }
+  fi
   cmake --build "$work" --parallel "$(nproc)"
   cmake --install "$work"
 } >&2
