@@ -83,8 +83,18 @@ for target in "${targets[@]}"; do
   qt=$(nice -n 10 bash scripts/windows/build-qt.sh "$arch")
   echo "Qt for $arch: $qt ($((SECONDS - started)) s)"
 
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+  # A build folder configured with another Qt (its cache key changed) would
+  # go on linking that one: CMake keeps the Qt it found first (Qt6_DIR) and
+  # reads the toolchain file at the first configure only. It is configured
+  # afresh then.
+  fresh=()
+  toolchain=$qt/lib/cmake/Qt6/qt.toolchain.cmake
+  if [ -f "$dir/CMakeCache.txt" ] && ! grep -qxF "Qt6_DIR:PATH=$qt/lib/cmake/Qt6" "$dir/CMakeCache.txt"; then
+    echo "$dir was configured with another Qt: configured afresh"
+    fresh=(--fresh)
+  fi
+  cmake ${fresh[@]+"${fresh[@]}"} -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/scripts/windows/mingw-$arch.cmake" \
     -DSORVIK_BUILD_NUMBER="$build_number" -DSORVIK_COMMIT="$commit" >/dev/null
   exe=$dir/Sorvik.exe
