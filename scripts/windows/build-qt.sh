@@ -107,7 +107,8 @@ if [ ! -f "$src/.extracted" ]; then
     echo "no qt6-base $version source package: is a deb-src entry configured?" >&2; exit 1
   fi
   if [ -n "${SORVIK_QT_SOURCE:-}" ]; then
-    dsc=$SORVIK_QT_SOURCE/qt6-base_${debian_version#*:}.dsc
+    # Named from where the build started; unpacked from the cache's folder.
+    dsc=$(cd "$SORVIK_QT_SOURCE" && pwd)/qt6-base_${debian_version#*:}.dsc
     [ -f "$dsc" ] || { echo "SORVIK_QT_SOURCE: no $dsc" >&2; exit 1; }
     # dpkg-source checks each file against the .dsc's sums as it unpacks.
     (cd "$cache/src" && dpkg-source -x "$dsc" >&2)
