@@ -18,8 +18,11 @@ set xlabel "listed updates"
 # Below each plot, where it covers no line and no bar.
 set key below
 set grid
-# Every axis from zero: a difference reads as large as it is.
+# Every axis from zero: a difference reads as large as it is. Room above the
+# highest point: the axis would otherwise end on it when it lies on a tic,
+# and cut its mark in half.
 set yrange [0:*]
+set offsets 0, 0, graph 0.08, 0
 set title "Time per update (wall clock)"
 set ylabel "ms"
 plot "{scaling}" using 1:2 with linespoints title "Sorvik", "" using 1:3 with linespoints title "bare loop", \\
@@ -53,12 +56,12 @@ def millions(text):
 
 def scaling_lines(r):
     """Per size: times, CPU and millions of instructions per update of both
-    contenders, each the median of its records, as the tables take them."""
+    contenders, each the figure the scaling table shows."""
     sizes = {case for section in ('scaling', 'scaling-cpu', 'instr') for case in r.cases(section)}
     lines = []
     for case in sorted(sizes, key=float):
         def median(section, who):
-            m = r.median(section, case, who)
+            m = r.scaling_median(section, case, who)
             return 'NaN' if m == '-' else m
         row = [median(s, who) for s in ('scaling', 'scaling-cpu') for who in ('sorvik', 'loop')]
         row += [millions(r.median('instr', case, who)) for who in ('sorvik', 'loop')]

@@ -7,6 +7,7 @@ taken from its own earlier ones:  results.py median FOLDER SECTION CASE CONTENDE
 """
 import decimal
 import os
+import re
 import statistics
 import sys
 
@@ -64,6 +65,31 @@ class Results:
     def median(self, section, case, who):
         found = self.values(section, case, who)
         return number_text(statistics.median(found)) if found else '-'
+
+    def scaling_median(self, section, size, who):
+        """A point of the scaling of SIZE listed updates: 'scaling' (ms per
+        update) or 'scaling-cpu' (CPU ms per update). bench/run records one
+        such point per run, from that run's repairs of the indexed fixture
+        with all SIZE updates removed; a median of those points is a median of
+        medians, which is not the figure the repair table gives of the same
+        repairs. Where those repairs' own figures are here, the point is made
+        from all of them pooled, as the repair table makes its figure; else
+        (the long list's one pair) it is the median of the recorded points."""
+        wanted = re.compile(r'^%s listed \(%s removed\), .*, index$' % (re.escape(size), re.escape(size)))
+        cases = [case for case in self.cases('repair') if wanted.match(case)]
+        if len(cases) == 1 and float(size) > 1:
+            n = float(size)
+            if section == 'scaling':
+                found = self.values('repair', cases[0], who)
+                if found:
+                    return number_text(float('%.4f' % (statistics.median(found) / n)))
+            elif section == 'scaling-cpu':
+                cpu, cpu1 = self.values('repair-cpu', cases[0], who), self.values('repair-cpu1', cases[0], who)
+                if cpu and cpu1:
+                    # As bench/run takes it: the one-ID run's CPU off, per further update.
+                    per = (statistics.median(cpu) - statistics.median(cpu1)) / (n - 1)
+                    return number_text(float('%.4f' % (per * 1000)))
+        return self.median(section, size, who)
 
     def cell(self, section, case, who, places):
         """median (min-max), each to PLACES decimals."""

@@ -138,8 +138,9 @@ def scaling(r):
            '| listed updates | Sorvik ms | loop ms | Sorvik CPU ms | loop CPU ms | Sorvik Ir | loop Ir |\n'
            '|---|---|---|---|---|---|---|\n')
     for n in by_size(r.cases('scaling')):
-        out += '| ' + ' | '.join([n] + [r.median(section, n, who) for section in ('scaling', 'scaling-cpu', 'instr')
-                                        for who in ('sorvik', 'loop')]) + ' |\n'
+        out += '| ' + ' | '.join([n] + [r.scaling_median(section, n, who) for section in ('scaling', 'scaling-cpu')
+                                        for who in ('sorvik', 'loop')]
+                                 + [r.median('instr', n, who) for who in ('sorvik', 'loop')]) + ' |\n'
     return out + '\n```\n' + r.pairs('scaling ') + '```\n'
 
 

@@ -10,6 +10,9 @@
 # instead of building when its inputs are exactly today's. Packs are looked
 # for in SORVIK_QT_PACKS (a folder), else in ../shared/cache beside the repo,
 # else in /work/shared/cache, where these machines keep them.
+# SORVIK_QT_SOURCE names a folder holding Qt's source package as the release
+# publishes it (the .dsc and its files): it is unpacked from there instead of
+# being fetched from the archive.
 set -euo pipefail
 arch=${1:?usage: build-qt.sh i686|x86_64}
 case "$arch" in i686|x86_64) ;; *) echo "unknown architecture: $arch" >&2; exit 2 ;; esac
@@ -31,7 +34,11 @@ options=(
   -DFEATURE_graphicsview=OFF -DFEATURE_textodfwriter=OFF
   -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
 )
-key=$(printf '%s\n' "$version" "$arch" "${options[@]}" | sha256sum | cut -c1-12)
+# What this script does to a build beyond those options (below: no
+# SOURCE_DATE_EPOCH, the MIME database's time stamp zeroed). A change to it
+# changes the build's bytes, so it is part of the key, as the options are.
+recipe=2
+key=$(printf '%s\n' "$version" "$arch" "${options[@]}" "recipe $recipe" | sha256sum | cut -c1-12)
 prefix="$cache/qt-$version-$arch-mingw-static-$key"
 
 # What a build is made from, written one way, so that a pack's text can be
@@ -45,6 +52,7 @@ inputs() {
   printf 'qt6-base source: %s\n' "$(source_version)"
   printf 'compiler: %s %s\n' "$compiler" "$(dpkg-query -W -f='${Version}' "$compiler" 2>/dev/null)"
   printf 'toolchain: %s\n' "$(sha256sum <"$here/mingw-$arch.cmake" | cut -d' ' -f1)"
+  printf 'recipe: %s\n' "$recipe"
   printf 'options:\n'
   printf '%s\n' "${options[@]}"
 }
@@ -98,7 +106,15 @@ if [ ! -f "$src/.extracted" ]; then
   if [ -z "$debian_version" ]; then
     echo "no qt6-base $version source package: is a deb-src entry configured?" >&2; exit 1
   fi
-  (cd "$cache/src" && apt-get source -qq "qt6-base=$debian_version" >&2)
+  if [ -n "${SORVIK_QT_SOURCE:-}" ]; then
+    # Named from where the build started; unpacked from the cache's folder.
+    dsc=$(cd "$SORVIK_QT_SOURCE" && pwd)/qt6-base_${debian_version#*:}.dsc
+    [ -f "$dsc" ] || { echo "SORVIK_QT_SOURCE: no $dsc" >&2; exit 1; }
+    # dpkg-source checks each file against the .dsc's sums as it unpacks.
+    (cd "$cache/src" && dpkg-source -x "$dsc" >&2)
+  else
+    (cd "$cache/src" && apt-get source -qq "qt6-base=$debian_version" >&2)
+  fi
   src_dir=$(find "$cache/src" -maxdepth 1 -type d -name "qt6-base-*" | head -n1)
   [ "$src_dir" = "$src" ] || mv "$src_dir" "$src"
   touch "$src/.extracted"
@@ -112,11 +128,25 @@ work="$cache/build/qt-$arch-$key"
 rm -rf "$prefix"
 mkdir -p "$work"
 toolchain="$here/mingw-$arch.cmake"
+# Without SOURCE_DATE_EPOCH (scripts/build-windows.sh sets it for Sorvik):
+# Qt's own resources would carry it as their files' times, where the packed
+# builds, made without it, carry none, and the same inputs would give other bytes.
 {
+  unset SOURCE_DATE_EPOCH
   cmake -S "$src" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     "${options[@]}"
+  # The configure step packs Qt's MIME database into a gzip stream that
+  # holds the time it ran (CMake's file(ARCHIVE_CREATE) writes it): zeroed,
+  # as gzip -n leaves it, or the same inputs would give another library
+  # every time, and a recipient's relink other bytes than the release's.
+  mime=$work/src/corelib/.rcc/qmimeprovider_database.cpp
+  if [ -f "$mime" ]; then
+    sed -i -E '0,/0x1f, 0x8b, 0x08, 0x([0-9a-f]{2}), 0x[0-9a-f]{2}, 0x[0-9a-f]{2}, 0x[0-9a-f]{2}, 0x[0-9a-f]{2},/s//0x1f, 0x8b, 0x08, 0x\1, 0x00, 0x00, 0x00, 0x00,/' "$mime"
+    grep -qE '0x1f, 0x8b, 0x08, 0x[0-9a-f]{2}, 0x00, 0x00, 0x00, 0x00,' "$mime" ||
+      { echo "$mime: no gzip header whose time could be zeroed" >&2; exit 1; }
+  fi
   cmake --build "$work" --parallel "$(nproc)"
   cmake --install "$work"
 } >&2

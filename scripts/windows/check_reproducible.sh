@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 again=$1
-[ -f dist/SHA256SUMS ] || { echo "no dist/SHA256SUMS: run scripts/build-windows.sh first" >&2; exit 1; }
+[ -f dist/SHA256SUMS.txt ] || { echo "no dist/SHA256SUMS.txt: run scripts/build-windows.sh first" >&2; exit 1; }
 rm -rf "$again"
 mkdir -p "$again"
 git clone -q --no-checkout --no-hardlinks "$PWD" "$again/clone"
@@ -20,4 +20,4 @@ if ! (cd "$again/clone" && env -u SORVIK_SIGN_PKCS12 -u SORVIK_WIN_BUILDS bash s
   exit 1
 fi
 diff -r dist "$again/clone/dist" || { echo "the release from the clone differs from dist/" >&2; exit 1; }
-echo "the release is reproducible: $(sed -n 's/\r$//; /windows-x86.zip$/p' dist/SHA256SUMS)"
+echo "the release is reproducible: $(sed -n 's/\r$//; /windows-x86.zip$/p' dist/SHA256SUMS.txt)"

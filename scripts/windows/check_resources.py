@@ -1,19 +1,25 @@
 """Checks what a Sorvik.exe carries for Windows itself: its version and the
 texts an admin reads in its Details (maker, product, names, copyright), its
 icon and its manifest. Exits non-zero, naming what is
-missing.   usage: check_resources.py PROGRAM VERSION   (VERSION as 1.0)"""
+missing.   usage: check_resources.py PROGRAM VERSION COMMIT
+(VERSION as scripts/version.sh gives it, 1.0.309; COMMIT its --commit)"""
+import re
 import sys
 
 import pefile
 
-path, version = sys.argv[1], sys.argv[2]
-major, minor = (int(part) for part in version.split('.')[:2])
+path, version, commit = sys.argv[1], sys.argv[2], sys.argv[3]
+major, minor, build = (int(part) for part in version.split('.'))
+# As the resource names it: twelve hex digits, and what follows them.
+short_commit = re.sub(r'^([0-9a-f]{12})[0-9a-f]*', r'\1', commit)
 pe = pefile.PE(path)
 problems = []
 
 fixed = pe.VS_FIXEDFILEINFO[0] if getattr(pe, 'VS_FIXEDFILEINFO', None) else None
-if not fixed or (fixed.FileVersionMS, fixed.FileVersionLS) != ((major << 16) | minor, 0):
-    problems.append('no file version %s.0.0' % version)
+if not fixed or (fixed.FileVersionMS, fixed.FileVersionLS) != ((major << 16) | minor, build << 16):
+    problems.append('no file version %s.0' % version)
+if not fixed or (fixed.ProductVersionMS, fixed.ProductVersionLS) != ((major << 16) | minor, build << 16):
+    problems.append('no product version %s.0' % version)
 strings = {}
 for info in getattr(pe, 'FileInfo', []):
     for entry in info:
@@ -23,7 +29,8 @@ expected = {
     'CompanyName': 'Brindle',
     'FileDescription': 'Vestrel UpdateCache Repair Tool',
     'ProductName': 'Vestrel',
-    'ProductVersion': version,
+    'FileVersion': version + '.0',
+    'ProductVersion': '%s (commit %s)' % (version, short_commit),
     'OriginalFilename': 'Sorvik.exe',
     'InternalName': 'Sorvik',
 }
@@ -52,4 +59,4 @@ for older in (b'e2011457-1546-43c5-a5fe-008deee3d3f0', b'35138b9a-5d96-4fbd-8e2d
         problems.append('manifest names a Windows before 10 ({%s})' % older.decode())
 if problems:
     sys.exit('%s: %s' % (path, '; '.join(problems)))
-print('%s: version %s, Brindle / Vestrel, icon, manifest (asInvoker, PerMonitorV2, common controls 6, long paths, Windows 10/11)' % (path, version))
+print('%s: version %s (commit %s), Brindle / Vestrel, icon, manifest (asInvoker, PerMonitorV2, common controls 6, long paths, Windows 10/11)' % (path, version, short_commit))

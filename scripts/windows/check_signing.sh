@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Signs a build as a vendor would, with a throwaway code-signing certificate
-# made here, and fails unless
+# made here (and no time stamp: no server is asked), and fails unless
+#   - signing without a time-stamp server, and without saying that this is
+#     meant (SORVIK_SIGN_NO_TIMESTAMP=1), stops the build at once and says why;
 #   - both programs carry a signature that osslsigncode verifies against
 #     that certificate, and the zip holds the signed x86 program;
 #   - the signed programs run under Wine (the x64 one through a whole
@@ -19,7 +21,7 @@ cd "$(dirname "$0")/../.."
 : "${MAKE_CACHE:?}" "${WINE_EQUIPMENT_X64:?}" "${WINE_EQUIPMENT_X86:?}"
 folder=$1
 builds=${SORVIK_WIN_BUILDS:-$PWD}
-[ -f "$builds/dist/SHA256SUMS" ] || { echo "no $builds/dist/SHA256SUMS: run scripts/build-windows.sh first" >&2; exit 1; }
+[ -f "$builds/dist/SHA256SUMS.txt" ] || { echo "no $builds/dist/SHA256SUMS.txt: run scripts/build-windows.sh first" >&2; exit 1; }
 rm -rf "$folder"
 mkdir -p "$folder/key"
 key=$folder/key
@@ -46,7 +48,18 @@ verify() {
   osslsigncode verify -CAfile "$key/cert.pem" -in "$1" >"$1.verify" 2>&1
 }
 
-build "$folder/signed.log" SORVIK_SIGN_PKCS12="$key/signer.p12" SORVIK_SIGN_PASSWORD_FILE="$key/password"
+if env -u SORVIK_SIGN_TIMESTAMP_URL -u SORVIK_SIGN_NO_TIMESTAMP SORVIK_SIGN_PKCS12="$key/signer.p12" \
+  SORVIK_SIGN_PASSWORD_FILE="$key/password" bash scripts/build-windows.sh >"$folder/no-timestamp.log" 2>&1; then
+  echo "signing without a time-stamp server did not stop the build (see $folder/no-timestamp.log)" >&2; exit 1
+fi
+grep -q 'SORVIK_SIGN_TIMESTAMP_URL' "$folder/no-timestamp.log" ||
+  { cat "$folder/no-timestamp.log" >&2; echo "signing without a time stamp stopped without saying why" >&2; exit 1; }
+cmp -s "$builds/dist/SHA256SUMS.txt" "$folder/dist-unsigned/SHA256SUMS.txt" ||
+  { echo "the build stopped for want of a time stamp, but changed dist/ first" >&2; exit 1; }
+echo "signing without a time stamp, unasked, stops the build: $(head -n1 "$folder/no-timestamp.log")"
+
+build "$folder/signed.log" -u SORVIK_SIGN_TIMESTAMP_URL SORVIK_SIGN_PKCS12="$key/signer.p12" \
+  SORVIK_SIGN_PASSWORD_FILE="$key/password" SORVIK_SIGN_NO_TIMESTAMP=1
 for target in x64 x86; do
   exe=$builds/build-win-$target/Sorvik.exe
   verify "$exe" || { cat "$exe.verify" >&2; echo "$exe: the signature does not verify" >&2; exit 1; }

@@ -5,7 +5,8 @@
 # files are Qt's complete source as it was built: `dpkg-source -x` on the
 # .dsc unpacks the same tree build-qt.sh built.
 # Fetched once per machine into the cache (SORVIK_CACHE, default
-# ~/.cache/sorvik); where build-qt.sh itself fetched them, those are taken.
+# ~/.cache/sorvik); where build-qt.sh itself fetched them, those are taken,
+# and so are those in SORVIK_QT_SOURCE (the folder a release put them in).
 #   usage: qt-source.sh            prints the paths on stdout
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,7 +31,7 @@ whole() {
 
 paths() { cut -d' ' -f3 <<<"$files" | sed "s|^|$1/|"; }
 
-for folder in "$cache/src" "$cache/qt6-base-source-$source_version"; do
+for folder in ${SORVIK_QT_SOURCE:+"$SORVIK_QT_SOURCE"} "$cache/src" "$cache/qt6-base-source-$source_version"; do
   if whole "$folder"; then paths "$folder"; exit 0; fi
 done
 

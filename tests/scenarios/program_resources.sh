@@ -8,7 +8,7 @@
 read_out=$("$WINE" "$RESOURCES_PROBE" "${WIN_PRODUCT}Sorvik.exe" | tr -d '\r') || e2e_fail "the probe failed: $read_out"
 echo "$read_out" | cut -c1-200
 version=$(sed -n 's/^version //p' <<<"$read_out")
-want=$(bash "$E2E_ROOT/scripts/version.sh").0.0
+want=$(bash "$E2E_ROOT/scripts/version.sh").0
 [[ $version == "$want" ]] || e2e_fail "the file version is '$version', not $want"
 grep -qx 'description Vestrel UpdateCache Repair Tool' <<<"$read_out" || e2e_fail "no description"
 grep -qE '^icons [1-9]' <<<"$read_out" || e2e_fail "no icon"
