@@ -12,7 +12,8 @@
 #                                  will have: the one its CHANGES.txt entry names
 # A tree that is no git checkout of its own (Sorvik's source archive, made by
 # scripts/windows/package.sh) takes both from its file BUILD, which that
-# archive carries. A shallow clone cannot count its history: it stops.
+# archive carries. A shallow clone cannot count its history: its build
+# number is 0, and a release (SORVIK_RELEASE=1) made from one stops.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 base=$(sed -n 's/^project(Sorvik VERSION \([0-9]*\.[0-9]*\)[ )].*/\1/p' "$root/CMakeLists.txt")
@@ -21,10 +22,16 @@ base=$(sed -n 's/^project(Sorvik VERSION \([0-9]*\.[0-9]*\)[ )].*/\1/p' "$root/C
 # some other repository must not count that one's history.
 if [ "$(git -C "$root" rev-parse --show-toplevel 2>/dev/null)" = "$root" ]; then
   if [ "$(git -C "$root" rev-parse --is-shallow-repository)" = true ]; then
-    echo "$root is a shallow clone: its history cannot be counted for the build number (git fetch --unshallow)" >&2
-    exit 1
+    # A test build (a CI's shallow clone) still builds, numbered 0 and told
+    # apart by its commit; a release needs the real number.
+    [ "${SORVIK_RELEASE:-}" != 1 ] || {
+      echo "$root is a shallow clone: its history cannot be counted for the build number (git fetch --unshallow)" >&2
+      exit 1
+    }
+    build=0
+  else
+    build=$(git -C "$root" rev-list --count HEAD)
   fi
-  build=$(git -C "$root" rev-list --count HEAD)
   commit=$(git -C "$root" rev-parse HEAD)
   git -C "$root" diff --quiet HEAD -- || commit=$commit-modified
 elif [ -f "$root/BUILD" ]; then
