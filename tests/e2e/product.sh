@@ -360,7 +360,7 @@ press_ok() {
 
 # The whole run of a person who only repairs: Alt+R in the main window, OK on
 # the box titled TITLE that answers (pictured as PICTURE, if given), Esc on
-# the window; the program must end with 0.
+# the window; the program must end with 0 (within REPAIR_EXIT_SECONDS, 15).
 repair_and_close() {
     local title=$1 window box
     window=$(e2e_wait_window "$SORVIK_PID" "$TITLE" 15)
@@ -369,7 +369,7 @@ repair_and_close() {
     [[ -z ${2:-} ]] || picture "$2" "$box"
     press_ok "$box" "$title"
     e2e_press "$window" Escape
-    e2e_expect_exit "$SORVIK_PID" 0 15
+    e2e_expect_exit "$SORVIK_PID" 0 "${REPAIR_EXIT_SECONDS:-15}"
 }
 
 # classic_engine_root : a private Firebird engine root in Classic mode, where

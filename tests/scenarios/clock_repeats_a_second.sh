@@ -13,6 +13,10 @@ FAKETIME_LIB=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 [[ -f $FAKETIME_LIB ]] || e2e_fail "libfaketime is missing (faketime)"
 STAMP=2027-03-28_01-59-59
 
+# The program's end waits on its slowed clock too (seen under the sanitizers
+# on a loaded machine): it is given longer to end than a run at full speed.
+REPAIR_EXIT_SECONDS=60
+
 # run_in_that_second ID : one whole repair of ID, its clock at $STAMP.
 run_in_that_second() {
     write_list "$1"
