@@ -31,7 +31,7 @@ TEST_P(DecodeTextLinesTest, GivesTheLinesAsTheyStand)
     TextLineNotes notes;
     EXPECT_EQ(DecodeTextLines(GetParam().bytes, &notes), GetParam().lines);
     EXPECT_EQ(notes.cutLine, GetParam().cutLine);
-    EXPECT_TRUE(notes.twoReadings.isEmpty()) << "this system's code page is UTF-8";
+    EXPECT_TRUE(notes.twoReadings.isEmpty()) << "the code page here is UTF-8 (Linux) or 1252 (the Wine drivers)";
 }
 
 const QString umlautId = QStringLiteral("Gr\u00FC\u00DFe-\u65E5");

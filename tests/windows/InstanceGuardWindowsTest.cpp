@@ -2,6 +2,7 @@
 #include "tests/support/Guard.h"
 
 #include <QThread>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,7 +14,8 @@ namespace {
 const QString Name = QStringLiteral("Brindle.Vestrel.SystemTests");
 
 // Whoever else owns the mutex, in the session's namespace or the global one,
-// holds the guard; once it is gone the guard is free.
+// holds the guard; once it is gone the guard is free. (Wine has one session:
+// there both names are one mutex, and only Windows tells the two apart.)
 TEST(InstanceGuardWindowsTest, MutexOfAnotherOwnerIsHeldTillItIsGone)
 {
     for (const QString &created : {Name, QStringLiteral("Global\\") + Name}) {
