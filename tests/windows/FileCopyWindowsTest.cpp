@@ -39,7 +39,8 @@ TEST(FileCopyWindowsTest, FailedCopyLeavesNoPartialTargetAndSaysWhy)
 }
 
 // A product folder deep enough that the backup's names pass MAX_PATH (260):
-// every step reaches the files by their long form.
+// every step reaches the files by their long form. (Wine has no such limit:
+// there this shows the names and the steps, Windows alone the limit.)
 TEST(FileCopyWindowsTest, BackupPastTheOldPathLimitTakesFreeNamesThere)
 {
     QTemporaryDir dir;
