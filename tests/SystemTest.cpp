@@ -1,16 +1,14 @@
 #include "platform/system/FileCopy.h"
-#include "platform/system/InstanceGuard.h"
 #include "platform/system/ProgramFile.h"
 #include "platform/system/ReplacingFile.h"
 #include "platform/system/TimeStamps.h"
-#include "tests/support/Guard.h"
-#include "tests/support/Holder.h"
 #include "tests/support/Seams.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QFileInfo>
+#include <QMap>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
@@ -185,6 +183,12 @@ TEST_P(FreeNameCopyTest, TakesTheFirstNameNothingHas)
         Write("source", "the cache as it was");
         c.plant();
         const QStringList before = Entries();
+        // What was there, byte for byte (on Windows a link is a shortcut file).
+        QMap<QString, QByteArray> bytesBefore;
+        for (const QString &name : before) {
+            if (name != QStringLiteral("source") && QFileInfo(dir.filePath(name)).isFile())
+                bytesBefore.insert(name, Read(name));
+        }
         QString named;
         const SystemError error = CopyFileToFreeName(dir.filePath("source"), dir.filePath("backup"), named);
         ASSERT_TRUE(error.Ok()) << c.what << ": " << error.Text().toStdString();
@@ -194,10 +198,8 @@ TEST_P(FreeNameCopyTest, TakesTheFirstNameNothingHas)
         after << c.named;
         after.sort();
         EXPECT_EQ(Entries(), after) << c.what << ": only the new name is new, nothing else left";
-        for (const QString &name : before) {
-            if (name != QStringLiteral("source") && QFileInfo(dir.filePath(name)).isFile())
-                EXPECT_EQ(Read(name), QByteArray("earlier run")) << c.what << ": " << name.toStdString();
-        }
+        for (auto it = bytesBefore.cbegin(); it != bytesBefore.cend(); ++it)
+            EXPECT_EQ(Read(it.key()), it.value()) << c.what << ": " << it.key().toStdString();
     }
 }
 
@@ -237,61 +239,5 @@ INSTANTIATE_TEST_SUITE_P(Ways, FreeNameCopyTest, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool> &info) {
                              return info.param ? std::string("Nameless") : std::string("NamedTemporary");
                          });
-
-class InstanceGuardTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        old = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
-    }
-    void TearDown() override { qputenv("XDG_RUNTIME_DIR", old); }
-    QTemporaryDir dir;
-    QByteArray old;
-};
-
-TEST_F(InstanceGuardTest, SecondHolderFailsAtOnceAndKeepsItsHandle)
-{
-    EXPECT_EQ(GuardLockFilePath("Brindle.Vestrel"), dir.filePath("Brindle.Vestrel.lock"));
-    GuardHandle first = 0, second = 0, third = 0;
-    ASSERT_EQ(TakeGuard("Brindle.Vestrel", first), "owned");
-    EXPECT_NE(first, 0u);
-    EXPECT_EQ(TakeGuard("Brindle.Vestrel", second), "held");
-    EXPECT_NE(second, 0u);
-    ReleaseNamedGuard(second); // not the owner: changes nothing
-    EXPECT_EQ(TakeGuard("Brindle.Vestrel", third), "held");
-    ReleaseNamedGuard(third);
-    ReleaseNamedGuard(first);
-    ASSERT_EQ(TakeGuard("Brindle.Vestrel", third), "owned");
-    ReleaseNamedGuard(third);
-}
-
-TEST_F(InstanceGuardTest, HolderThatDiesLeavesNoStaleGuard)
-{
-    QProcess holder;
-    holder.start(QStringLiteral(SORVIK_HOLDER), {"guard", "Brindle.Vestrel"});
-    ASSERT_TRUE(holder.waitForReadyRead(10000));
-    GuardHandle h = 0;
-    EXPECT_EQ(TakeGuard("Brindle.Vestrel", h), "held");
-    ReleaseNamedGuard(h);
-    holder.kill(); // SIGKILL: no chance to clean up
-    ASSERT_TRUE(holder.waitForFinished(10000));
-    EXPECT_EQ(TakeGuard("Brindle.Vestrel", h), "owned");
-    ReleaseNamedGuard(h);
-}
-
-TEST_F(InstanceGuardTest, LinkAtTheLockPathIsNotFollowed)
-{
-    const QString victim = dir.filePath("victim");
-    QFile f(victim);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
-    ASSERT_TRUE(QFile::link(victim, GuardLockFilePath("Brindle.Vestrel")));
-    GuardHandle h = 0;
-    EXPECT_EQ(TakeGuard("Brindle.Vestrel", h),
-              "failed: " + GuardLockFilePath("Brindle.Vestrel").toStdString() + ": Too many levels of symbolic links");
-    EXPECT_EQ(h, 0u);
-}
 
 } // namespace

@@ -31,7 +31,7 @@ TEST_P(DecodeTextLinesTest, GivesTheLinesAsTheyStand)
     TextLineNotes notes;
     EXPECT_EQ(DecodeTextLines(GetParam().bytes, &notes), GetParam().lines);
     EXPECT_EQ(notes.cutLine, GetParam().cutLine);
-    EXPECT_TRUE(notes.twoReadings.isEmpty()) << "this system's code page is UTF-8";
+    EXPECT_TRUE(notes.twoReadings.isEmpty()) << "the code page here is UTF-8 (Linux) or 1252 (the Wine drivers)";
 }
 
 const QString umlautId = QStringLiteral("Gr\u00FC\u00DFe-\u65E5");
@@ -72,16 +72,24 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Utf8WithoutBomFeffStartsALaterLine", "A\r\n\xEF\xBB\xBF" "KB1", {"A", QStringLiteral("\uFEFFKB1")}},
         DecodeCase{"Utf16BomThenFeff", Utf16(QStringLiteral("\uFEFFK\n\uFEFFL"), true),
                    {QStringLiteral("\uFEFFK"), QStringLiteral("\uFEFFL")}},
-        DecodeCase{"SystemCodePageWithoutBom", umlautId.toLocal8Bit() + "\n", {umlautId}},
         DecodeCase{"Utf8WithoutBom", "A\r\n" + umlautId.toUtf8() + "\r\n", {"A", umlautId}},
-        // A byte that reads as no character, or as another than itself, is
-        // marked where it stands; nothing is dropped or joined to its neighbours.
+        // Past the mark, what does not read as UTF-8 is marked where it stands.
+        DecodeCase{"Utf8BomWithAnUnreadableByte", "\xEF\xBB\xBF" + umlautId.toUtf8() + "\xFF", {umlautId + QChar(0xFFFD)}}),
+    [](const testing::TestParamInfo<DecodeCase> &info) { return std::string(info.param.name); });
+
+// Without a mark, in a system whose code page is UTF-8 (Linux): a byte that
+// reads as no character, or as another than itself, is marked where it
+// stands; nothing is dropped or joined to its neighbours. (Windows' single-
+// byte pages read those bytes as characters of their own.)
+INSTANTIATE_TEST_SUITE_P(
+    ListFilesInAUtf8CodePage, DecodeTextLinesTest,
+    testing::Values(
+        DecodeCase{"SystemCodePageWithoutBom", umlautId.toLocal8Bit() + "\n", {umlautId}},
         DecodeCase{"LoneLeadByteAtTheEnd", "KB7\x83\r\nKEEP\r\n", {QStringLiteral("KB7\uFFFD"), "KEEP"}},
         DecodeCase{"LoneLeadByteInside", "C\x83" "D", {QStringLiteral("C\uFFFDD")}},
         DecodeCase{"OnlyAnUnreadableByte", "\xFF\n\x81\n", {QStringLiteral("\uFFFD"), QStringLiteral("\uFFFD")}},
         DecodeCase{"OverlongSlash", "A\xC0\xAF", {QStringLiteral("A\uFFFD\uFFFD")}},
-        DecodeCase{"UnreadableBeforeABreakTakesNoBreak", "\xE6\x97\r\nB", {QStringLiteral("\uFFFD\uFFFD"), "B"}},
-        DecodeCase{"Utf8BomWithAnUnreadableByte", "\xEF\xBB\xBF" + umlautId.toUtf8() + "\xFF", {umlautId + QChar(0xFFFD)}}),
+        DecodeCase{"UnreadableBeforeABreakTakesNoBreak", "\xE6\x97\r\nB", {QStringLiteral("\uFFFD\uFFFD"), "B"}}),
     [](const testing::TestParamInfo<DecodeCase> &info) { return std::string(info.param.name); });
 
 // A list without a mark in a double-byte code page. Qt's converters on this
