@@ -33,10 +33,8 @@
 #include <tuple>
 #include <vector>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <pwd.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -802,23 +800,6 @@ TEST_F(NothingLostTest, OnlyTheRunLogsOwnFaultIsTakenAsAFailedWrite)
     // And the run log still takes its entries.
     TfrmSorvikMain::Log(QStringLiteral("three"));
     EXPECT_EQ(EntriesOfUnfinished(ReadAll(product.FallbackFiles()[0])).last(), QStringLiteral("three"));
-}
-
-// The immutable flag (chattr +i): nothing can be made in a folder that has
-// it, root or not.
-bool SetImmutable(const QString &folder, bool on)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
 }
 
 TEST_F(NothingLostTest, FailedSaveNeverReopensTheUnfinishedFileByItsName)

@@ -283,6 +283,27 @@ expect_only_the_run_log() {
         e2e_fail "log/ holds more than the run log: ${present[*]}"
 }
 
+# log_entries FILE : the run log FILE's entries without their stamps, a line each.
+log_entries() {
+    sed 's/\r$//; s/^\[[^]]*\] //' "$1"
+}
+
+# expect_removals_logged ENTRIES ID... : the run log's ENTRIES (log_entries)
+# begin with the connection's entry and record each ID removed from every
+# table.
+expect_removals_logged() {
+    local entries=$1 id table
+    shift
+    [[ $(head -n 1 <<<"$entries") == "Database connection opened to: [$SHOWN_CACHE]." ]] ||
+        e2e_fail "the run log starts with '$(head -n 1 <<<"$entries")'"
+    for id in "$@"; do
+        for table in "${UPDATE_CACHE_TABLES[@]}"; do
+            grep -qxF "Successfully removed update [$id] from table [$table]." <<<"$entries" ||
+                e2e_fail "no record of $id removed from $table"
+        done
+    done
+}
+
 # The text of the log's first / last entry, without its time stamp and CR.
 log_entry() {
     local file line

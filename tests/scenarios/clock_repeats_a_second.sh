@@ -29,15 +29,10 @@ run_in_that_second() {
 
 # expect_run_log FILE ID : FILE is the whole run log of a repair of ID alone.
 expect_run_log() {
-    local entries table
+    local entries
     [[ -f $1 && ! -L $1 ]] || e2e_fail "no run log $1: $(ls -A "$PRODUCT/log")"
-    entries=$(sed 's/\r$//; s/^\[[^]]*\] //' "$1")
-    [[ $(head -n 1 <<<"$entries") == "Database connection opened to: [$SHOWN_CACHE]." ]] ||
-        e2e_fail "$1 starts with '$(head -n 1 <<<"$entries")'"
-    for table in "${UPDATE_CACHE_TABLES[@]}"; do
-        grep -qxF "Successfully removed update [$2] from table [$table]." <<<"$entries" ||
-            e2e_fail "$1 has no record of $2 removed from $table"
-    done
+    entries=$(log_entries "$1")
+    expect_removals_logged "$entries" "$2"
     [[ $(grep -c '^Successfully removed update ' <<<"$entries") == "${#UPDATE_CACHE_TABLES[@]}" ]] ||
         e2e_fail "$1 records removals of other runs: $(grep '^Successfully removed update ' <<<"$entries")"
     [[ $(grep -c '^Database connection opened to: ' <<<"$entries") == 1 ]] || e2e_fail "$1 holds more than one run"

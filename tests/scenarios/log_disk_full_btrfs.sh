@@ -61,16 +61,9 @@ left=("$FALLBACK_LOGS"/*.unfinished "$PRODUCT"/log/*.unfinished)
 for file in "${left[@]}"; do
     [[ ! -e $file ]] || e2e_fail "an unfinished run log is left: $file"
 done
-entries=$(sed 's/\r$//; s/^\[[^]]*\] //' "${saved[0]}")
-[[ $(head -n 1 <<<"$entries") == "Database connection opened to: [$SHOWN_CACHE]." ]] ||
-    e2e_fail "the run log starts with '$(head -n 1 <<<"$entries")'"
+entries=$(log_entries "${saved[0]}")
+expect_removals_logged "$entries" A B
 grep -qxF "Runing the application." <<<"$entries" || e2e_fail "no start-up entries"
-for id in A B; do
-    for table in "${UPDATE_CACHE_TABLES[@]}"; do
-        grep -qxF "Successfully removed update [$id] from table [$table]." <<<"$entries" ||
-            e2e_fail "no record of $id removed from $table"
-    done
-done
 grep -qxF "Done." <<<"$entries" || e2e_fail "no Done."
 [[ $(tail -n 1 <<<"$entries") == "Application ERROR (EFCreateError) with message: [Cannot create file \"$PRODUCT/log/Sorvik_"*".log\". No space left on device]." ]] ||
     e2e_fail "the run log ends with '$(tail -n 1 <<<"$entries")'"

@@ -16,7 +16,7 @@ answer_error_box
 [[ -L $PRODUCT/log ]] || e2e_fail "the link was replaced"
 saved=("$FALLBACK_LOGS"/Sorvik_*.log)
 [[ ${#saved[@]} -eq 1 && -f ${saved[0]} ]] || e2e_fail "expected one finished run log in the fallback folder, found: $(ls -A "$FALLBACK_LOGS")"
-entries=$(sed 's/\r$//; s/^\[[^]]*\] //' "${saved[0]}")
+entries=$(log_entries "${saved[0]}")
 [[ $(head -n 3 <<<"$entries" | tail -n 1) == "Runing the application." ]] || e2e_fail "the run log holds"$'\n'"$entries"
 [[ $(tail -n 1 <<<"$entries") == "Application ERROR (EFCreateError) with message: [Cannot create file \"$PRODUCT/log/Sorvik_"*".log\". The folder is a link, which is never followed.]." ]] ||
     e2e_fail "the run log ends with '$(tail -n 1 <<<"$entries")'"

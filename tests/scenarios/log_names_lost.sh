@@ -28,15 +28,8 @@ saved=("$FALLBACK_LOGS"/Sorvik_*.log)
 left=("$FALLBACK_LOGS"/*.unfinished)
 [[ ! -e ${left[0]} ]] || e2e_fail "an unfinished run log is left: ${left[*]}"
 [[ $(stat -c %a "${saved[0]}") == 600 ]] || e2e_fail "the fallback run log is $(stat -c %a "${saved[0]}")"
-entries=$(sed 's/\r$//; s/^\[[^]]*\] //' "${saved[0]}")
-[[ $(head -n 1 <<<"$entries") == "Database connection opened to: [$SHOWN_CACHE]." ]] ||
-    e2e_fail "the run log starts with '$(head -n 1 <<<"$entries")'"
-for id in A B; do
-    for table in "${UPDATE_CACHE_TABLES[@]}"; do
-        grep -qxF "Successfully removed update [$id] from table [$table]." <<<"$entries" ||
-            e2e_fail "no record of $id removed from $table"
-    done
-done
+entries=$(log_entries "${saved[0]}")
+expect_removals_logged "$entries" A B
 grep -qxF "Done." <<<"$entries" || e2e_fail "no Done."
 [[ $(tail -n 1 <<<"$entries") == "Application ERROR (EFCreateError) with message: [Cannot create file \"$PRODUCT/log/Sorvik_"*".log\". Operation not permitted]." ]] ||
     e2e_fail "the run log ends with '$(tail -n 1 <<<"$entries")'"

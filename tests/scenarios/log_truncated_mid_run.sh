@@ -24,16 +24,9 @@ expect_update KEEP whole
 
 log=$(log_file)
 grep -qaP '\x00' "$log" && e2e_fail "the run log holds zero bytes"
-entries=$(sed 's/\r$//; s/^\[[^]]*\] //' "$log")
-[[ $(head -n 1 <<<"$entries") == "Database connection opened to: [$SHOWN_CACHE]." ]] ||
-    e2e_fail "the run log starts with '$(head -n 1 <<<"$entries")'"
+entries=$(log_entries "$log")
+expect_removals_logged "$entries" A B
 grep -qxF "Runing the application." <<<"$entries" || e2e_fail "no start-up entries"
-for id in A B; do
-    for table in "${UPDATE_CACHE_TABLES[@]}"; do
-        grep -qxF "Successfully removed update [$id] from table [$table]." <<<"$entries" ||
-            e2e_fail "no record of $id removed from $table"
-    done
-done
 [[ $(tail -n 1 <<<"$entries") == "Done." ]] || e2e_fail "the run log ends with '$(tail -n 1 <<<"$entries")'"
 [[ $(grep -c '^Successfully removed update ' <<<"$entries") == 8 ]] || e2e_fail "not each removal recorded once"
 expect_only_the_run_log

@@ -15,7 +15,7 @@ e2e_expect_exit "$SORVIK_PID" 0 15
 [[ ! -e $PRODUCT ]] || e2e_fail "the old path got: $(ls -AR "$PRODUCT")"
 logs=("$moved"/log/*)
 [[ ${#logs[@]} -eq 1 && ${logs[0]} == "$moved"/log/Sorvik_*.log ]] || e2e_fail "the moved log/ holds: ${logs[*]}"
-entries=$(sed 's/\r$//; s/^\[[^]]*\] //' "${logs[0]}")
+entries=$(log_entries "${logs[0]}")
 want=$(printf '%s\n' "Database connection opened to: [$SHOWN_CACHE]." "Database connection test passed." "Runing the application.")
 [[ $entries == "$want" ]] || e2e_fail "the run log holds"$'\n'"$entries"
 echo ok

@@ -11,9 +11,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-namespace {
-// The immutable flag (chattr +i): nothing can be made in, or removed from,
-// a folder that has it, root or not.
 bool SetImmutable(const QString &folder, bool on)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -28,7 +25,6 @@ bool SetImmutable(const QString &folder, bool on)
     ::close(fd);
     return done;
 }
-} // namespace
 
 ProductFolder::ProductFolder()
     : m_programFile(Path(QStringLiteral("Sorvik"))),

@@ -12,6 +12,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+// Sets or clears the immutable flag of `folder` (chattr +i): nothing can be
+// made in, or removed from, a folder that has it, root or not. False where
+// the file system or the rights do not allow it.
+bool SetImmutable(const QString &folder, bool on);
+
 // A temporary product folder with the program "in" it, for in-process tests:
 // the program file path points here, the instance guard lives in a private
 // runtime folder, the run log's fallback folder in a private state folder
