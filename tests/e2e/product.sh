@@ -283,6 +283,14 @@ expect_only_the_run_log() {
         e2e_fail "log/ holds more than the run log: ${present[*]}"
 }
 
+# unfinished_log : the path of the run's unfinished file in log/; fails
+# where there is none.
+unfinished_log() {
+    local found=("$PRODUCT"/log/Sorvik_*.unfinished)
+    [[ -f ${found[0]} ]] || e2e_fail "no unfinished run log in log/: $(ls -A "$PRODUCT/log" 2>&1)"
+    printf '%s\n' "${found[0]}"
+}
+
 # log_entries FILE : the run log FILE's entries without their stamps, a line each.
 log_entries() {
     sed 's/\r$//; s/^\[[^]]*\] //' "$1"

@@ -29,12 +29,11 @@ make_cache A B KEEP
 write_list A B
 start_sorvik
 window=$(ready_window)
-unfinished=("$PRODUCT"/log/Sorvik_*.unfinished)
-[[ -f ${unfinished[0]} ]] || e2e_fail "no unfinished run log in log/: $(ls -A "$PRODUCT/log")"
+unfinished=$(unfinished_log)
 
 # Every page of the unfinished file flushed (clean again), then no room left
 # at all: the next entry copied into the file needs room the disk no longer has.
-sync "${unfinished[0]}"
+sync "$unfinished"
 dd if=/dev/zero of="$PRODUCT/log/.filler" bs=1M status=none 2>/dev/null || true
 for _ in 1 2 3 4 5 6 7 8; do
     sync -f "$PRODUCT/log"

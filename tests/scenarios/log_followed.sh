@@ -13,9 +13,8 @@ make_cache A17 KEEP
 write_list A17
 start_sorvik
 window=$(ready_window)
-unfinished=("$PRODUCT"/log/Sorvik_*.unfinished)
-[[ -f ${unfinished[0]} ]] || e2e_fail "no unfinished run log"
-hold_until_the_end "$WINE" "$LOG_FOLLOWER" "${WIN_PRODUCT}log\\${unfinished[0]##*/}"
+unfinished=$(unfinished_log)
+hold_until_the_end "$WINE" "$LOG_FOLLOWER" "${WIN_PRODUCT}log\\${unfinished##*/}"
 box=$(press_repair "$window" Information)
 press_ok "$box" Information
 e2e_press "$window" Escape
@@ -29,7 +28,7 @@ grep -qF "Update no. [1] with ID [A17] - Successfully removed." "$(log_file)" ||
 # The follower saw the entries, and, where its file is still there, the
 # finished log holds just what it held.
 grep -qaF 'Runing the application.' "$E2E_TMP/holder.out" || e2e_fail "the follower read nothing"
-[[ ! -e ${unfinished[0]} ]] || cmp -s "${unfinished[0]}" "$(log_file)" ||
+[[ ! -e $unfinished ]] || cmp -s "$unfinished" "$(log_file)" ||
     e2e_fail "the finished log differs from the unfinished one"
 expect_update A17 gone
 expect_update KEEP whole

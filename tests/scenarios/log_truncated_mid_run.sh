@@ -10,9 +10,8 @@ make_cache A B KEEP
 write_list A B
 start_sorvik
 window=$(ready_window)
-unfinished=("$PRODUCT"/log/Sorvik_*.unfinished)
-[[ -f ${unfinished[0]} ]] || e2e_fail "no unfinished run log in log/: $(ls -A "$PRODUCT/log")"
-truncate -s 0 "${unfinished[0]}"
+unfinished=$(unfinished_log)
+truncate -s 0 "$unfinished"
 
 box=$(press_repair "$window" Information)
 press_ok "$box" Information
