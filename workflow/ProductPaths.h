@@ -5,7 +5,8 @@
 // Where a run finds and leaves its files in the product folder. Every name a
 // run makes is a fixed prefix and the local time's stamp in
 // FileDateTimeStamp's form ("yyyy-MM-dd_hh-mm-ss"); where that name is taken,
-// a free one after it ("…_2", "…_3", FreeNameCandidate). The leftover sweeps
+// a free one after it (the backup "…_2", "…_3": FreeNameCandidate; a run log
+// "Sorvik_<stamp>_2.log": NumberedName). The leftover sweeps
 // rely on that rule: they remove only what matches it exactly.
 
 // The update cache below `programFolder` (with its trailing separator):

@@ -59,7 +59,7 @@ public:
 
     // Writes every entry followed by CR LF to `path`, or where anything has
     // that name already (another run's log, a folder, a link), to the first
-    // free one of its numbered names (FreeNameCandidate), never replacing anything;
+    // free one of its numbered names (NumberedName), never replacing anything;
     // answers the path written. The unfinished file is gone afterwards.
     // Where `path` is in the log folder the unfinished file was made in,
     // that folder is the one written, wherever it is now. Throws

@@ -55,6 +55,22 @@ SystemError RenameNoReplace(const QString &from, const QString &to, bool &taken)
 // `name`.
 QString FreeNameCandidate(const QString &name, int attempt);
 
+// The `number`th name that `name` gives, for a file that must not replace
+// another: `name` itself for 1, else `name` with "_<number>" before its
+// extension ("Sorvik_<stamp>.log", "Sorvik_<stamp>_2.log", ...).
+inline QString NumberedName(const QString &name, int number)
+{
+    if (number <= 1)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const qsizetype at = dot > 0 ? dot : name.size();
+    return name.left(at) + QLatin1Char('_') + QString::number(number) + name.mid(at);
+}
+
+// How many of either's names are tried before the file is given up on: far
+// more than runs in one second can want.
+constexpr int FreeNameTries = 1000;
+
 // Gives the open `file`, which is whole, the name `to` as RenameReplacing
 // does; `moved` says whether `to` now names that very file, which is then
 // closed. A rename that fails, or a file swapped in at `to` at the last

@@ -93,22 +93,6 @@ private:
     int m_handle = -1;
 };
 
-// The `number`th name that `name` gives, for a file that must not replace
-// another: `name` itself for 1, else `name` with "_<number>" before its
-// extension ("Sorvik_<stamp>.log", "Sorvik_<stamp>_2.log", ...).
-inline QString NumberedName(const QString &name, int number)
-{
-    if (number <= 1)
-        return name;
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const qsizetype at = dot > 0 ? dot : name.size();
-    return name.left(at) + QLatin1Char('_') + QString::number(number) + name.mid(at);
-}
-
-// How many of those names are tried before the file is given up on: far
-// more than runs in one second can want.
-constexpr int FreeNameTries = 1000;
-
 // Something another thread may call to push what has been written to the
 // open `file` through to the disk, for as long as `file` stays open; it
 // answers whether that worked.

@@ -15,10 +15,6 @@ bool NamelessFilesAllowed = true;
 
 const QString TemporarySuffix = QStringLiteral(".tmp");
 
-// Far more than two runs in one second can want; past it the folder is
-// full of names, and the copy is refused rather than tried for ever.
-constexpr int FreeNameAttempts = 1000;
-
 } // namespace
 
 void SetNamelessFilesForTesting(bool allowed)
@@ -123,7 +119,7 @@ SystemError ReplacingFile::NameWholeFileFree(QString &named)
     // file its writer has open); a nameless one is named while open.
     if (!m_nameless)
         m_file.close();
-    for (int attempt = 1; attempt <= FreeNameAttempts; ++attempt) {
+    for (int attempt = 1; attempt <= FreeNameTries; ++attempt) {
         const QString candidate = FreeNameCandidate(m_target, attempt);
         bool taken = false;
         const SystemError error = m_nameless ? NameNamelessFile(m_file, candidate, taken)
