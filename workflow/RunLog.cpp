@@ -24,6 +24,15 @@ void RemoveAbandonedSaves(const QString &folder)
     RemoveAbandonedReplacements(folder, RunLogNamePattern());
 }
 
+// One entry as the file holds it: "[hh:nn:ss:zzz] <message>" and CR LF, in
+// the file's encoding, into `into` (its room kept for the next).
+void PutEntry(const QString &message, QByteArray &into)
+{
+    QChar stamp[LogTimeStampMaxLength];
+    const qsizetype length = PutLogTimeStamp(CurrentLocalTime(), stamp);
+    ToCodePageMarked({u"[", QStringView(stamp, length), u"] ", message}, LineEnd, into);
+}
+
 } // namespace
 
 RunLog::RunLog(const QString &folder, const QString &quoted)
@@ -36,10 +45,8 @@ RunLog::RunLog(const QString &folder, const QString &quoted)
                                           "of the entries written to it were lost.")
                                .arg(path)
                                .arg(lost);
-                       QChar stamp[LogTimeStampMaxLength];
-                       const qsizetype length = PutLogTimeStamp(CurrentLocalTime(), stamp);
                        QByteArray entry;
-                       ToCodePageMarked({u"[", QStringView(stamp, length), u"] ", note}, LineEnd, entry);
+                       PutEntry(note, entry);
                        ++m_count;
                        return entry;
                    })
@@ -65,12 +72,12 @@ void RunLog::PutOnDisk()
         Sweep();
 }
 
-void RunLog::Append(std::initializer_list<QStringView> parts)
+void RunLog::Append(const QString &message)
 {
     // A repair logs 17 entries for every update: each is encoded straight
-    // into the one buffer that is written, CR LF included, the same buffer
-    // every time.
-    ToCodePageMarked(parts, LineEnd, m_entry);
+    // into the one buffer that is written, stamp and CR LF included, the
+    // same buffer every time.
+    PutEntry(message, m_entry);
     ++m_count;
     m_unfinished.Append(m_entry);
     if (!m_swept && m_unfinished.HasFile())
@@ -192,11 +199,8 @@ void PutRunLogOnDisk()
 
 void AppendToRunLog(const QString &message)
 {
-    if (!LogList)
-        return;
-    QChar stamp[LogTimeStampMaxLength];
-    const qsizetype length = PutLogTimeStamp(CurrentLocalTime(), stamp);
-    LogList->Append({u"[", QStringView(stamp, length), u"] ", message});
+    if (LogList)
+        LogList->Append(message);
 }
 
 void SaveRunLog(const QString &programFolder)

@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-#include <initializer_list>
 #include <memory>
 
 // The run's one record of what it did: time-stamped entries, kept in the
@@ -88,9 +87,9 @@ public:
 
 private:
     friend void AppendToRunLog(const QString &message);
-    // Adds one entry made of `parts` one after the other, without first
-    // joining them into one string; an entry holding line breaks stays one.
-    void Append(std::initializer_list<QStringView> parts);
+    // Adds "[hh:nn:ss:zzz] <message>", stamped now; an entry holding line
+    // breaks stays one.
+    void Append(const QString &message);
 
     // Removes what earlier runs' saves, killed in the middle, left in the log
     // folder and in the fallback folder: once, when the unfinished file is made.
