@@ -21,11 +21,19 @@ build=(
   googletest libgmock-dev
   fonts-wine
 )
+# The demo without a display: a virtual screen and its window manager, the
+# keys a person presses, the pictures of each step; a VNC server only when
+# the demo is asked to be watched.
+screen=(
+  xvfb xauth openbox xdotool x11-utils imagemagick
+)
+vnc=(x11vnc)
 # The suite: peer checks of the database, the window driven as a person
-# would, the sanitizers and the fuzzer, timings.
+# would (on that virtual screen; what its boxes say through the clipboard),
+# the sanitizers and the fuzzer, timings.
 test=(
   firebird3.0-utils
-  xvfb xauth openbox xdotool x11-utils xclip imagemagick time
+  "${screen[@]}" xclip time
   clang libclang-rt-14-dev
   # The definitions the code-page scenarios make their Wine locales from.
   locales
@@ -38,13 +46,6 @@ test=(
   # A session's accessibility bus and a listener on it, as a screen reader.
   dbus-daemon libglib2.0-bin at-spi2-core python3-pyatspi
 )
-# The demo without a display: a virtual screen and its window manager, the
-# keys a person presses, the pictures of each step; a VNC server only when
-# the demo is asked to be watched.
-screen=(
-  xvfb xauth openbox xdotool x11-utils imagemagick
-)
-vnc=(x11vnc)
 # The benchmarks: the program driven as the end-to-end tests drive it, the
 # peer checks, the instruction counts, the report and its picture.
 bench=(
